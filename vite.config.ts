@@ -1,3 +1,4 @@
+/// <reference types="vitest/config" />
 import { defineConfig } from 'vite';
 
 // Build-time settings of the client, fixed when it is built.
@@ -23,5 +24,6 @@ export default defineConfig({
     root: '.',
     environment: 'happy-dom',
     include: ['client/**/*.test.{ts,tsx}'],
+    setupFiles: ['client/test/setup.ts'],
   },
 });

@@ -1,0 +1,12 @@
+// Shared test set-up: one mock service for every test file, answered by the
+// handlers each test installs; fresh stores before every test.
+import { afterAll, afterEach, beforeAll, beforeEach } from 'vitest';
+import { server } from './server';
+
+beforeAll(() => server.listen({ onUnhandledRequest: 'error' }));
+beforeEach(() => {
+  localStorage.clear();
+  sessionStorage.clear();
+});
+afterEach(() => server.resetHandlers());
+afterAll(() => server.close());
