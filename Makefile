@@ -39,7 +39,7 @@ test-client:
 	npx vitest run
 
 test-browser:
-	node e2e/browser/run.mjs
+	node --test --test-concurrency=1 e2e/browser/*.test.mjs
 
 test-shell:
 	e2e/shell/run
