@@ -1,0 +1,156 @@
+// Prints the built client's script and style-sheet sizes (raw and Brotli)
+// against the budget, and the time from navigation to an interactive sign-in
+// screen relative to a blank page, both measured in headless Chromium.
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join, normalize } from 'node:path';
+import { brotliCompressSync } from 'node:zlib';
+import { ROOT, SERVICE_BINARY, launchBrowser, startService } from '../../e2e/browser/harness.mjs';
+
+const DIST = join(ROOT, 'dist');
+const BUDGET = { js: 110 * 1024, css: 36 * 1024 };
+const RUNS = Number(process.env.BENCH_RUNS ?? 7);
+const TIME_GOAL = 1.5;
+
+const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
+
+function printSizes() {
+  const assets = join(DIST, 'assets');
+  if (!existsSync(assets)) {
+    console.log('client sizes: dist/assets is missing (build the client first)');
+    return;
+  }
+  for (const kind of ['js', 'css']) {
+    const files = readdirSync(assets).filter((name) => name.endsWith(`.${kind}`));
+    let raw = 0;
+    let brotli = 0;
+    for (const name of files) {
+      const bytes = readFileSync(join(assets, name));
+      raw += bytes.length;
+      brotli += brotliCompressSync(bytes).length;
+    }
+    const verdict = raw < BUDGET[kind] ? 'within budget' : 'OVER BUDGET';
+    console.log(
+      `${kind === 'js' ? 'script     ' : 'style sheet'}: ${kib(raw)} raw, ${kib(brotli)} Brotli ` +
+        `(${files.length} file${files.length === 1 ? '' : 's'}); budget ${kib(BUDGET[kind])}: ${verdict}`,
+    );
+  }
+}
+
+const CONTENT_TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
+};
+
+/** The built client over plain HTTP, for when the reference service is not built. */
+function serveDist() {
+  const server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    let file = join(DIST, path);
+    if (!file.startsWith(DIST) || !existsSync(file) || statSync(file).isDirectory()) file = join(DIST, 'index.html');
+    if (path.startsWith('/api/')) {
+      response.writeHead(404, { 'Content-Type': 'application/json' }).end('{"detail":"not here"}');
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
+    response.end(readFileSync(file));
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve({ url: `http://127.0.0.1:${server.address().port}`, stop: () => new Promise((r) => server.close(r)) }),
+    ),
+  );
+}
+
+/** A page that is nothing but an empty document, served from its own origin. */
+function serveBlank() {
+  const server = createServer((_request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    response.end('<!doctype html><html lang="zh-CN"><head><meta charset="UTF-8"><title>blank</title></head><body></body></html>');
+  });
+  return new Promise((resolve) =>
+    server.listen(0, '127.0.0.1', () =>
+      resolve({ url: `http://127.0.0.1:${server.address().port}`, stop: () => new Promise((r) => server.close(r)) }),
+    ),
+  );
+}
+
+// Runs in the page before its own scripts: records, relative to the start of
+// navigation, the first moment at which the page counts as ready.
+function readinessProbe({ kind, address }) {
+  if (address && localStorage.getItem('kvn.baseURL') === null) localStorage.setItem('kvn.baseURL', address);
+  const ready = () => {
+    if (kind === 'blank') return document.readyState !== 'loading' && document.body !== null;
+    const button = [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === '登 录');
+    const username = document.querySelector('input[placeholder="请输入用户名"]');
+    return Boolean(button && !button.disabled && username && !username.disabled && username.offsetParent !== null);
+  };
+  const check = () => {
+    if (window.__readyAt !== undefined) return;
+    if (ready()) window.__readyAt = performance.now();
+    else requestAnimationFrame(check);
+  };
+  document.addEventListener('readystatechange', check);
+  new MutationObserver(check).observe(document, { childList: true, subtree: true, attributes: true });
+  check();
+}
+
+async function timeToReady(browser, url, kind, address) {
+  const context = await browser.newContext();
+  try {
+    await context.addInitScript(readinessProbe, { kind, address });
+    const page = await context.newPage();
+    await page.goto(url, { waitUntil: 'commit' });
+    await page.waitForFunction(() => window.__readyAt !== undefined, null, { timeout: 20_000 });
+    return await page.evaluate(() => window.__readyAt);
+  } finally {
+    await context.close();
+  }
+}
+
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = sorted.length >> 1;
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+
+async function printSignInTime() {
+  if (!existsSync(join(DIST, 'index.html'))) {
+    console.log('sign-in time: dist/index.html is missing (build the client first)');
+    return;
+  }
+  const useService = existsSync(SERVICE_BINARY);
+  const app = useService ? await startService() : await serveDist();
+  const blank = await serveBlank();
+  const browser = await launchBrowser();
+  try {
+    // One warm-up of each so that the browser's own start-up costs count for neither.
+    await timeToReady(browser, blank.url, 'blank');
+    await timeToReady(browser, app.url, 'signin', app.url);
+    const blankTimes = [];
+    const appTimes = [];
+    for (let run = 0; run < RUNS; run += 1) {
+      blankTimes.push(await timeToReady(browser, blank.url, 'blank'));
+      appTimes.push(await timeToReady(browser, app.url, 'signin', app.url));
+    }
+    const blankMs = median(blankTimes);
+    const appMs = median(appTimes);
+    const ratio = appMs / blankMs;
+    console.log(`sign-in interactive: ${appMs.toFixed(1)} ms (median of ${RUNS}, ${useService ? 'served by korvane-service' : 'served from dist/'})`);
+    console.log(`blank page ready:    ${blankMs.toFixed(1)} ms`);
+    console.log(`ratio: ${ratio.toFixed(2)}x (goal under ${TIME_GOAL}x): ${ratio < TIME_GOAL ? 'met' : 'NOT MET'}`);
+  } catch (error) {
+    console.log(`sign-in time: not measured (${error.message.split('\n')[0]})`);
+    process.exitCode = 1;
+  } finally {
+    await browser.close();
+    await blank.stop();
+    await app.stop();
+  }
+}
+
+printSizes();
+await printSignInTime();
