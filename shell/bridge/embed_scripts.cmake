@@ -1,0 +1,20 @@
+# Writes a C++ source that holds each page script as a raw string literal.
+# Called at build time: cmake -DOUTPUT=<file.cpp> -DSCRIPTS=<a.js;b.js> -P embed_scripts.cmake
+# Each script `scripts/<name>.js` becomes `korvane::bridge::embedded::<name>Script`.
+set(delimiter "KORVANE_JS")
+set(content "// Generated from shell/bridge/scripts at build time; do not edit.\n")
+string(APPEND content "#include \"embedded_scripts.h\"\n\nnamespace korvane::bridge::embedded {\n")
+foreach(script IN LISTS SCRIPTS)
+  get_filename_component(name "${script}" NAME_WE)
+  file(READ "${script}" source)
+  string(FIND "${source}" ")${delimiter}\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${script} contains the raw string delimiter ${delimiter}")
+  endif()
+  string(APPEND content "extern const std::string_view ${name}Script;\n")
+  string(APPEND content "const std::string_view ${name}Script = R\"${delimiter}(${source})${delimiter}\";\n")
+endforeach()
+string(APPEND content "}  // namespace korvane::bridge::embedded\n")
+file(WRITE "${OUTPUT}.tmp" "${content}")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

@@ -1,0 +1,35 @@
+// Fills the transport names and the key into the compiled-in page scripts.
+
+#include <nlohmann/json.hpp>
+
+#include "bridge.h"
+#include "embedded_scripts.h"
+
+namespace korvane::bridge {
+
+namespace {
+
+std::string jsString(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+
+void replaceAll(std::string& text, std::string_view placeholder, const std::string& value) {
+  for (std::size_t at = text.find(placeholder); at != std::string::npos;
+       at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> pageScripts(const std::string& key) {
+  std::string bridge(embedded::bridgeScript);
+  // JSON string literals are valid script string literals, so no value can
+  // break out of its quotes.
+  replaceAll(bridge, "__KORVANE_KEY__", jsString(key));
+  replaceAll(bridge, "__KORVANE_HANDLER__", jsString(kMessageHandlerName));
+  replaceAll(bridge, "__KORVANE_BRIDGE_URL__", jsString(std::string(kOwnOrigin) + std::string(kBridgePathPrefix)));
+  replaceAll(bridge, "__KORVANE_KEY_HEADER__", jsString(kKeyHeader));
+  replaceAll(bridge, "__KORVANE_FIELD_PREFIX__", jsString(kFieldHeaderPrefix));
+  return {std::move(bridge), std::string(embedded::linksScript), std::string(embedded::dialogsScript)};
+}
+
+}  // namespace korvane::bridge
