@@ -92,6 +92,12 @@ struct HttpServer::Impl {
         {"Access-Control-Max-Age", "600"},
     });
     server.set_payload_max_length(kMaxRequestBytes);
+    // The library's default also sets SO_REUSEPORT, which would let a second
+    // service share a port that is in use instead of failing to start.
+    server.set_socket_options([](socket_t socket) {
+      int on = 1;
+      ::setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    });
     server.set_exception_handler(
         [](const httplib::Request& request, httplib::Response& response, std::exception_ptr error) {
           std::string what = "unknown exception";
