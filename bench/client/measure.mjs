@@ -45,31 +45,28 @@ const CONTENT_TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-/** The built client over plain HTTP, for when the reference service is not built. */
-function serveDist() {
+const BLANK_PAGE =
+  '<!doctype html><html lang="zh-CN"><head><meta charset="UTF-8"><title>blank</title></head><body></body></html>';
+
+/**
+ * Serves the built client and, at /__blank, an empty document from the same
+ * server, so that the two pages differ only in what the client itself costs.
+ */
+function serveClient() {
   const server = createServer((request, response) => {
-    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
-    let file = join(DIST, path);
-    if (!file.startsWith(DIST) || !existsSync(file) || statSync(file).isDirectory()) file = join(DIST, 'index.html');
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+    if (path === '/__blank') {
+      response.writeHead(200, { 'Content-Type': CONTENT_TYPES['.html'] }).end(BLANK_PAGE);
+      return;
+    }
     if (path.startsWith('/api/')) {
       response.writeHead(404, { 'Content-Type': 'application/json' }).end('{"detail":"not here"}');
       return;
     }
+    let file = join(DIST, path);
+    if (!file.startsWith(DIST) || !existsSync(file) || statSync(file).isDirectory()) file = join(DIST, 'index.html');
     response.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(file)] ?? 'application/octet-stream' });
     response.end(readFileSync(file));
-  });
-  return new Promise((resolve) =>
-    server.listen(0, '127.0.0.1', () =>
-      resolve({ url: `http://127.0.0.1:${server.address().port}`, stop: () => new Promise((r) => server.close(r)) }),
-    ),
-  );
-}
-
-/** A page that is nothing but an empty document, served from its own origin. */
-function serveBlank() {
-  const server = createServer((_request, response) => {
-    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
-    response.end('<!doctype html><html lang="zh-CN"><head><meta charset="UTF-8"><title>blank</title></head><body></body></html>');
   });
   return new Promise((resolve) =>
     server.listen(0, '127.0.0.1', () =>
@@ -122,24 +119,27 @@ async function printSignInTime() {
     console.log('sign-in time: dist/index.html is missing (build the client first)');
     return;
   }
-  const useService = existsSync(SERVICE_BINARY);
-  const app = useService ? await startService() : await serveDist();
-  const blank = await serveBlank();
+  // The service, when built, answers the client's settings request as it would in use.
+  const service = existsSync(SERVICE_BINARY) ? await startService() : null;
+  const client = await serveClient();
+  const apiAddress = service?.url ?? client.url;
+  const appUrl = `${client.url}/`;
+  const blankUrl = `${client.url}/__blank`;
   const browser = await launchBrowser();
   try {
     // One warm-up of each so that the browser's own start-up costs count for neither.
-    await timeToReady(browser, blank.url, 'blank');
-    await timeToReady(browser, app.url, 'signin', app.url);
+    await timeToReady(browser, blankUrl, 'blank');
+    await timeToReady(browser, appUrl, 'signin', apiAddress);
     const blankTimes = [];
     const appTimes = [];
     for (let run = 0; run < RUNS; run += 1) {
-      blankTimes.push(await timeToReady(browser, blank.url, 'blank'));
-      appTimes.push(await timeToReady(browser, app.url, 'signin', app.url));
+      blankTimes.push(await timeToReady(browser, blankUrl, 'blank'));
+      appTimes.push(await timeToReady(browser, appUrl, 'signin', apiAddress));
     }
     const blankMs = median(blankTimes);
     const appMs = median(appTimes);
     const ratio = appMs / blankMs;
-    console.log(`sign-in interactive: ${appMs.toFixed(1)} ms (median of ${RUNS}, ${useService ? 'served by korvane-service' : 'served from dist/'})`);
+    console.log(`sign-in interactive: ${appMs.toFixed(1)} ms (median of ${RUNS}; settings from ${service ? 'korvane-service' : 'nowhere'})`);
     console.log(`blank page ready:    ${blankMs.toFixed(1)} ms`);
     console.log(`ratio: ${ratio.toFixed(2)}x (goal under ${TIME_GOAL}x): ${ratio < TIME_GOAL ? 'met' : 'NOT MET'}`);
   } catch (error) {
@@ -147,8 +147,8 @@ async function printSignInTime() {
     process.exitCode = 1;
   } finally {
     await browser.close();
-    await blank.stop();
-    await app.stop();
+    await client.stop();
+    await service?.stop();
   }
 }
 
