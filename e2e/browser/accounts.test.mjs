@@ -258,33 +258,71 @@ describe('the offline bar', () => {
 });
 
 describe('a token the service no longer accepts', () => {
+  // Short enough to wait out, long enough that a sign-in on a busy machine still
+  // reaches the lobby before its token lapses.
+  const TOKEN_TTL_S = 5;
+  const outlive = () => new Promise((resolve) => setTimeout(resolve, (TOKEN_TTL_S + 1) * 1000));
+  const EMPTY_SESSION = {
+    local: { 'kvn.token': null, 'kvn.user': null, 'kvn.remember': null },
+    session: { 'kvn.token': null, 'kvn.user': null, 'kvn.remember': null },
+  };
   let harness;
   before(async () => {
-    harness = await startHarness({ inviteCodes: [INVITE_CODE], tokenTtl: 2 });
+    harness = await startHarness({ inviteCodes: [INVITE_CODE], tokenTtl: TOKEN_TTL_S });
+    await registerMember(harness.service, 'shortlived', 'secret-pass');
   });
   after(async () => {
     await harness?.stop();
   });
 
-  it('returns to the sign-in screen with the stored session removed', async () => {
-    await registerMember(harness.service, 'shortlived', 'secret-pass');
+  it('ends the session at the next request and lands in the lobby after signing in again', async () => {
     await withPage(harness, async (page) => {
       await signIn(page, 'shortlived', 'secret-pass');
       assert.ok((await storedSession(page)).local['kvn.token']);
-      await new Promise((resolve) => setTimeout(resolve, 3000));
+      await outlive();
 
       // Entering a workspace fetches its inbox at once, which the service refuses.
       await page.getByRole('button', { name: /^综测/ }).click();
       await signInButton(page).waitFor();
-      assert.deepEqual(await storedSession(page), {
-        local: { 'kvn.token': null, 'kvn.user': null, 'kvn.remember': null },
-        session: { 'kvn.token': null, 'kvn.user': null, 'kvn.remember': null },
-      });
+      assert.deepEqual(await storedSession(page), EMPTY_SESSION);
       assert.equal(await page.getByRole('alert').count(), 0);
 
-      // Signing in again lands in the lobby, not in the workspace left behind.
       await signIn(page, 'shortlived', 'secret-pass');
       assert.equal(await page.locator('.header-workspace').count(), 0);
     });
+  });
+
+  it('shows the sign-in screen at start-up for a stored session whose token lapsed', async () => {
+    const { service, browser } = harness;
+    const answer = await fetch(`${service.url}/api/auth/login`, {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ username: 'shortlived', password: 'secret-pass' }),
+    });
+    const { token, user } = await answer.json();
+    await outlive();
+
+    const context = await browser.newContext();
+    try {
+      await context.addInitScript(
+        ([address, storedToken, storedUser]) => {
+          if (sessionStorage.getItem('seeded')) return;
+          sessionStorage.setItem('seeded', '1');
+          localStorage.setItem('kvn.baseURL', address);
+          localStorage.setItem('kvn.token', storedToken);
+          localStorage.setItem('kvn.user', JSON.stringify(storedUser));
+          localStorage.setItem('kvn.remember', '1');
+        },
+        [service.url, token, user],
+      );
+      const page = await context.newPage();
+      await page.goto(service.url);
+      await signInButton(page).waitFor();
+      const { local } = await storedSession(page);
+      assert.deepEqual(local, EMPTY_SESSION.local);
+      assert.equal(await page.evaluate(() => localStorage.getItem('kvn.baseURL')), service.url);
+    } finally {
+      await context.close();
+    }
   });
 });
