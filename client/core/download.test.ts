@@ -32,6 +32,7 @@ describe('fileNameFromDisposition', () => {
     ["attachment; filename*=UTF-8''  %E7%94%B5.txt  ; x=1", '电.txt'],
     ['inline', 'download'],
     ['attachment; filename=""', 'download'],
+    ["attachment; filename*=UTF-8''; filename=\"a.zip\"", 'a.zip'],
   ])('names %j as %j', (header, name) => {
     expect(fileNameFromDisposition(header)).toBe(name);
   });
