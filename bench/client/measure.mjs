@@ -100,9 +100,16 @@ async function timeToReady(browser, url, kind, address) {
   try {
     await context.addInitScript(readinessProbe, { kind, address });
     const page = await context.newPage();
+    const requested = Date.now();
     await page.goto(url, { waitUntil: 'commit' });
     await page.waitForFunction(() => window.__readyAt !== undefined, null, { timeout: 20_000 });
-    return await page.evaluate(() => window.__readyAt);
+    // In-page time counts from the document's navigation start; the wall-clock
+    // figure also counts the browser's own work before it (new page, request set-up).
+    const { readyAt, timeOrigin } = await page.evaluate(() => ({
+      readyAt: window.__readyAt,
+      timeOrigin: performance.timeOrigin,
+    }));
+    return { inPage: readyAt, wall: timeOrigin + readyAt - requested };
   } finally {
     await context.close();
   }
@@ -136,12 +143,18 @@ async function printSignInTime() {
       blankTimes.push(await timeToReady(browser, blankUrl, 'blank'));
       appTimes.push(await timeToReady(browser, appUrl, 'signin', apiAddress));
     }
-    const blankMs = median(blankTimes);
-    const appMs = median(appTimes);
-    const ratio = appMs / blankMs;
-    console.log(`sign-in interactive: ${appMs.toFixed(1)} ms (median of ${RUNS}; settings from ${service ? 'korvane-service' : 'nowhere'})`);
-    console.log(`blank page ready:    ${blankMs.toFixed(1)} ms`);
-    console.log(`ratio: ${ratio.toFixed(2)}x (goal under ${TIME_GOAL}x): ${ratio < TIME_GOAL ? 'met' : 'NOT MET'}`);
+    const report = (label, key) => {
+      const appMs = median(appTimes.map((t) => t[key]));
+      const blankMs = median(blankTimes.map((t) => t[key]));
+      const ratio = appMs / blankMs;
+      console.log(
+        `${label}: sign-in interactive ${appMs.toFixed(1)} ms, blank page ${blankMs.toFixed(1)} ms, ` +
+          `ratio ${ratio.toFixed(2)}x (goal under ${TIME_GOAL}x): ${ratio < TIME_GOAL ? 'met' : 'NOT MET'}`,
+      );
+    };
+    console.log(`time to interactive, median of ${RUNS} (settings from ${service ? 'korvane-service' : 'nowhere'}):`);
+    report('  from navigation start (in page)', 'inPage');
+    report('  from the navigation request    ', 'wall');
   } catch (error) {
     console.log(`sign-in time: not measured (${error.message.split('\n')[0]})`);
     process.exitCode = 1;
