@@ -122,6 +122,32 @@ describe('web app served by the reference service', () => {
     }
   });
 
+  it('gives narrow windows finger-sized controls and 16-pixel text fields', async () => {
+    const measure = async (width) => {
+      const { context, page } = await harness.open({ viewport: { width, height: 900 } });
+      try {
+        await page.waitForSelector('input[placeholder="请输入用户名"]');
+        return await page.evaluate(() => {
+          const field = document.querySelector('input[placeholder="请输入用户名"]');
+          const buttons = [...document.querySelectorAll('button')].filter((b) => b.offsetParent !== null);
+          return {
+            fieldFont: getComputedStyle(field).fontSize,
+            fieldHeight: field.getBoundingClientRect().height,
+            lowestButton: Math.min(...buttons.map((b) => b.getBoundingClientRect().height)),
+          };
+        });
+      } finally {
+        await context.close();
+      }
+    };
+    const narrow = await measure(800);
+    assert.equal(narrow.fieldFont, '16px');
+    assert.ok(narrow.fieldHeight >= 44, `text field ${narrow.fieldHeight}px high`);
+    assert.ok(narrow.lowestButton >= 44, `a button is only ${narrow.lowestButton}px high`);
+    const wide = await measure(1100);
+    assert.notEqual(wide.fieldFont, '16px');
+  });
+
   it('applies a theme colour and club name the administrator saved', async () => {
     const { service } = harness;
     const token = await apiLogin(service, 'admin', service.adminPassword);
