@@ -14,7 +14,8 @@ export class ApiError extends Error {
   }
 }
 
-export type RequestBody = FormData | unknown;
+/** Absent, a multipart form (sent as it is) or any JSON value (sent as JSON text). */
+export type RequestBody = unknown;
 
 export interface RequestOptions {
   method?: string;
