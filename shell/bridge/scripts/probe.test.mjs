@@ -1,0 +1,193 @@
+const _st = globalThis.setTimeout; globalThis.setTimeout = (fn, ms, ...a) => { if (ms > 1000) console.log('TIMER', ms, new Error().stack.split('\n').slice(2,9).join('\n')); return _st(fn, ms, ...a); };
+// Behaviour of the injected page scripts in a scripted DOM (happy-dom), with
+// the shell's message handler and scheme replaced by recorders.
+// Run: node --test shell/bridge/scripts/page_scripts.test.mjs
+import { afterEach, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { Window } from 'happy-dom';
+
+const KEY = 'HelloWorldHelloWorld';
+const read = (name) => readFileSync(new URL(name, import.meta.url), 'utf8');
+
+// The same substitution the shell makes (page_scripts.cpp), with test values.
+const bridgeSource = read('bridge.js')
+  .replaceAll('__KORVANE_KEY__', JSON.stringify(KEY))
+  .replaceAll('__KORVANE_HANDLER__', JSON.stringify('korvane'))
+  .replaceAll('__KORVANE_BRIDGE_URL__', JSON.stringify('korvane://localhost/__bridge__/'))
+  .replaceAll('__KORVANE_KEY_HEADER__', JSON.stringify('X-Korvane-Key'))
+  .replaceAll('__KORVANE_FIELD_PREFIX__', JSON.stringify('X-Korvane-Field-'));
+
+// A page with the three scripts injected. `reply` answers script messages,
+// `answer` answers bridge fetches.
+const openWindows = [];
+afterEach(async () => {
+  for (const window of openWindows.splice(0)) await window.happyDOM.close();
+});
+
+function shellPage({ reply = async () => undefined, answer = { ok: true } } = {}) {
+  const window = new Window({ url: 'korvane://localhost/' });
+  openWindows.push(window);
+  const messages = [];
+  const fetches = [];
+  window.webkit = {
+    messageHandlers: {
+      korvane: {
+        postMessage(text) {
+          const message = JSON.parse(text);
+          messages.push(message);
+          return reply(message);
+        },
+      },
+    },
+  };
+  window.fetch = async (url, init) => {
+    fetches.push({ url, init });
+    return { json: async () => answer };
+  };
+  for (const source of [bridgeSource, read('links.js'), read('dialogs.js')]) window.eval(source);
+  return { window, messages, fetches, invoke: (...args) => window.__KORVANE__.invoke(...args) };
+}
+
+test('JSON arguments travel as one message with the key and resolve with the reply', async () => {
+  const page = shellPage({ reply: async () => '/home/u/a.zip' });
+  const result = await page.invoke('showSaveDialog', { options: Object.freeze({ defaultPath: 'a.zip' }) });
+  assert.equal(result, '/home/u/a.zip');
+  assert.deepEqual(page.messages, [
+    { key: KEY, command: 'showSaveDialog', args: { options: { defaultPath: 'a.zip' } }, headers: {} },
+  ]);
+  assert.equal(page.fetches.length, 0);
+});
+
+test('a refused JSON call rejects with an Error carrying the text', async () => {
+  const page = shellPage({ reply: async () => Promise.reject('Not allowed to open url x') });
+  await assert.rejects(page.invoke('openExternalUrl', { url: 'x' }), (error) => {
+    assert.ok(error instanceof page.window.Error);
+    assert.equal(error.message, 'Not allowed to open url x');
+    return true;
+  });
+});
+
+test('an array of numbers stays JSON and keeps its fields', async () => {
+  const page = shellPage();
+  await page.invoke('writeFileBytes', [1, 2, 255], { headers: { path: '%2Ftmp%2Fa' } });
+  assert.deepEqual(page.messages[0].args, [1, 2, 255]);
+  assert.deepEqual(page.messages[0].headers, { path: '%2Ftmp%2Fa' });
+});
+
+for (const [kind, makeBytes] of [
+  ['Uint8Array', (window) => new window.Uint8Array([0, 1, 255])],
+  ['ArrayBuffer', (window) => new window.Uint8Array([0, 1, 255]).buffer],
+]) {
+  test(`${kind} arguments travel as a POST body with the key and encoded fields`, async () => {
+    const page = shellPage({ answer: { ok: true } });
+    const bytes = makeBytes(page.window);
+    const path = encodeURIComponent('/home/u/机器人.zip');
+    const result = await page.invoke('writeFileBytes', bytes, { headers: { path } });
+    assert.equal(result, undefined);
+    assert.equal(page.messages.length, 0);
+    assert.equal(page.fetches.length, 1);
+    const { url, init } = page.fetches[0];
+    assert.equal(url, 'korvane://localhost/__bridge__/writeFileBytes');
+    assert.equal(init.method, 'POST');
+    assert.equal(init.body, bytes);
+    assert.deepEqual({ ...init.headers }, {
+      'X-Korvane-Key': KEY,
+      'X-Korvane-Field-path': encodeURIComponent(path),
+    });
+  });
+}
+
+test('a refused byte call rejects with an Error carrying the text', async () => {
+  const page = shellPage({ answer: { ok: false, error: 'missing file path' } });
+  await assert.rejects(page.invoke('writeFileBytes', new page.window.Uint8Array([1])), (error) => {
+    assert.ok(error instanceof page.window.Error);
+    assert.equal(error.message, 'missing file path');
+    return true;
+  });
+});
+
+test('the bridge object cannot be replaced or extended', () => {
+  const page = shellPage();
+  const original = page.window.__KORVANE__;
+  assert.throws(() => page.window.eval("'use strict'; window.__KORVANE__ = {}"));
+  assert.throws(() => page.window.eval("'use strict'; window.__KORVANE__.invoke = () => 1"));
+  assert.equal(page.window.__KORVANE__, original);
+  assert.deepEqual(Object.keys(original), ['invoke']);
+});
+
+test('a page that replaces fetch afterwards does not see the key', async () => {
+  const page = shellPage();
+  const seen = [];
+  page.window.fetch = async (...args) => {
+    seen.push(args);
+    return { json: async () => ({ ok: true }) };
+  };
+  await page.invoke('writeFileBytes', new page.window.Uint8Array([1]), { headers: { path: 'a' } });
+  assert.equal(seen.length, 0);
+  assert.equal(page.fetches.length, 1);
+});
+
+test('alert hands the text to the message box and returns at once', () => {
+  let answerBox;
+  const page = shellPage({ reply: () => new Promise((resolve) => (answerBox = resolve)) });
+  assert.equal(page.window.alert('作品已提交'), undefined);
+  page.window.alert(42);
+  page.window.alert();
+  assert.deepEqual(
+    page.messages.map((message) => [message.command, message.args]),
+    [
+      ['message', { message: '作品已提交' }],
+      ['message', { message: '42' }],
+      ['message', { message: '' }],
+    ],
+  );
+  answerBox();
+});
+
+test('confirm answers false without asking the shell', () => {
+  const page = shellPage();
+  assert.equal(page.window.confirm('sure?'), false);
+  assert.equal(page.messages.length, 0);
+});
+
+const linkCases = [
+  { name: 'new-window https link', href: 'https://korvane.example/a', target: '_blank', opens: true },
+  { name: 'new-window mailto link', href: 'mailto:feedback@korvane.example', target: '_blank', opens: true },
+  { name: 'new-window tel link', href: 'tel:10086', target: '_blank', opens: true },
+  { name: 'Ctrl-click on an http link', href: 'http://127.0.0.1:8000/privacy', ctrlKey: true, opens: true },
+  { name: 'Shift-click on an https link', href: 'https://korvane.example/', shiftKey: true, opens: true },
+  { name: 'plain click', href: 'https://korvane.example/', opens: false },
+  { name: 'new-window javascript link', href: 'javascript:void(0)', target: '_blank', opens: false },
+  { name: 'new-window ftp link', href: 'ftp://korvane.example/', target: '_blank', opens: false },
+  { name: 'new-window link to own content', href: '/privacy', target: '_blank', opens: false },
+];
+
+for (const { name, href, target, opens, ...keys } of linkCases) {
+  test(`link script: ${name} ${opens ? 'goes' : 'does not go'} to openExternalUrl`, () => {
+    const page = shellPage();
+    const { document } = page.window;
+    const link = document.createElement('a');
+    link.setAttribute('href', href);
+    if (target) link.setAttribute('target', target);
+    const label = document.createElement('span');
+    label.textContent = 'link';
+    link.append(label);
+    document.body.append(link);
+
+    let prevented;
+    // Runs after the link script's listener; stops happy-dom from navigating.
+    page.window.addEventListener('click', (event) => {
+      prevented = event.defaultPrevented;
+      event.preventDefault();
+    });
+    label.dispatchEvent(new page.window.MouseEvent('click', { bubbles: true, cancelable: true, button: 0, ...keys }));
+
+    assert.equal(prevented, opens);
+    const opened = page.messages.filter((message) => message.command === 'openExternalUrl');
+    assert.deepEqual(
+      opened.map((message) => message.args.url),
+      opens ? [new URL(href, 'korvane://localhost/').href] : [],
+    );
+  });
+}

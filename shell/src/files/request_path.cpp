@@ -1,0 +1,55 @@
+#include "files/request_path.h"
+
+#include <optional>
+
+namespace korvane::files {
+
+namespace {
+
+std::optional<int> hexValue(char digit) {
+  if (digit >= '0' && digit <= '9') return digit - '0';
+  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string percentDecode(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const auto high = hexValue(text[i + 1]);
+      const auto low = hexValue(text[i + 2]);
+      if (high && low) {
+        decoded.push_back(static_cast<char>(*high * 16 + *low));
+        i += 2;
+        continue;
+      }
+    }
+    decoded.push_back(text[i]);
+  }
+  return decoded;
+}
+
+std::string requestKey(std::string_view target) {
+  std::string_view path = target.substr(0, target.find_first_of("?#"));
+  if (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  std::string key = percentDecode(path);
+  if (key.empty()) return std::string(kEntryDocumentPath);
+  if (key.front() != '/') key.insert(key.begin(), '/');
+  return key;
+}
+
+ResolvedRequest resolveRequest(const ClientFileTable& table, std::string_view target) {
+  ResolvedRequest resolved{requestKey(target)};
+  for (const std::string& candidate :
+       {resolved.key, resolved.key + ".html", resolved.key + "/index.html"}) {
+    if ((resolved.entry = table.find(candidate))) return resolved;
+  }
+  resolved.entry = table.find(kEntryDocumentPath);
+  return resolved;
+}
+
+}  // namespace korvane::files
