@@ -127,7 +127,7 @@ describe('HeaderBar inbox panel', () => {
     expect(await within(panel).findByText('还没有消息，管理员的公告和私信会出现在这里')).toBeTruthy();
   });
 
-  it('fetches again on opening, closes on its button or a click outside without fetching', async () => {
+  it('fetches again on opening, closes on its button, a click outside or Escape without fetching', async () => {
     const seen = recordRequests();
     serveInbox(() => ({ unread: 0, items: [] }));
     renderHeader();
@@ -143,8 +143,13 @@ describe('HeaderBar inbox panel', () => {
     await openPanel();
     fireEvent.click(inboxButton());
     expect(screen.queryByRole('dialog')).toBeNull();
+
+    await openPanel();
+    fireEvent.keyDown(document.body, { key: 'Escape' });
+    expect(screen.queryByRole('dialog')).toBeNull();
+    expect(document.activeElement).toBe(inboxButton());
     await new Promise((resolve) => setTimeout(resolve, 20));
-    expect(countOf(seen, 'GET /api/messages')).toBe(3);
+    expect(countOf(seen, 'GET /api/messages')).toBe(4);
   });
 });
 

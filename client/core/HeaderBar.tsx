@@ -42,7 +42,7 @@ export function HeaderBar({ user, settings, onLogout, workspaceName, onExit }: H
   const buttonRef = useRef<HTMLButtonElement>(null);
 
   // A press anywhere outside the panel (and outside its own button, which
-  // toggles) closes it without fetching.
+  // toggles) closes it without fetching; so does Escape, as for any dialog.
   useEffect(() => {
     if (!panelOpen) return;
     const closeOnOutside = (event: MouseEvent) => {
@@ -50,8 +50,17 @@ export function HeaderBar({ user, settings, onLogout, workspaceName, onExit }: H
       if (panelRef.current?.contains(target) || buttonRef.current?.contains(target)) return;
       setPanelOpen(false);
     };
+    const closeOnEscape = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      setPanelOpen(false);
+      buttonRef.current?.focus();
+    };
     document.addEventListener('mousedown', closeOnOutside);
-    return () => document.removeEventListener('mousedown', closeOnOutside);
+    document.addEventListener('keydown', closeOnEscape);
+    return () => {
+      document.removeEventListener('mousedown', closeOnOutside);
+      document.removeEventListener('keydown', closeOnEscape);
+    };
   }, [panelOpen]);
 
   const toggleInbox = () => {
