@@ -25,7 +25,12 @@ afterEach(async () => {
 });
 
 function shellPage({ reply = async () => undefined, answer = { ok: true } } = {}) {
-  const window = new Window({ url: 'korvane://localhost/' });
+  // happy-dom follows links while the click is still travelling (browsers
+  // do so only after it); navigation is off so that no test leaves the page.
+  const window = new Window({
+    url: 'korvane://localhost/',
+    settings: { navigation: { disableChildPageNavigation: true, disableMainFrameNavigation: true } },
+  });
   openWindows.push(window);
   const messages = [];
   const fetches = [];
