@@ -6,7 +6,7 @@ import { FEEDBACK_ADDRESS } from './config';
 import { HeaderBar } from './HeaderBar';
 import type { Inbox, User } from './records';
 import { INBOX_POLL_MS } from './useInbox';
-import { ADMIN, at, countOf, MEMBER, message, recordRequests, storeSession } from './viewFixtures';
+import { ADMIN, at, CLUB, countOf, MEMBER, message, recordRequests, storeSession } from './viewFixtures';
 
 afterEach(() => {
   cleanup();
@@ -210,6 +210,22 @@ describe('HeaderBar identity and actions', () => {
     serveInbox(() => ({ unread: 0, items: [] }));
     renderHeader(user);
     expect(screen.getByText(shown, { selector: '.header-user' })).toBeTruthy();
+  });
+
+  it.each([
+    ['no settings', null, 'Korvane', null],
+    ['an empty club name and no logo', { ...CLUB, club_name: '' }, 'Korvane', null],
+    [
+      'a logo',
+      { ...CLUB, logo_url: '/api/settings/logo', logo_updated_at: null },
+      CLUB.club_name,
+      'http://127.0.0.1:8000/api/settings/logo',
+    ],
+  ])('shows the club with %s', (_case, settings, name, logo) => {
+    serveInbox(() => ({ unread: 0, items: [] }));
+    const { container } = render(<HeaderBar user={MEMBER} settings={settings} onLogout={() => {}} />);
+    expect(screen.getByText(name, { selector: '.header-club' })).toBeTruthy();
+    expect(container.querySelector('.header-logo')?.getAttribute('src') ?? null).toBe(logo);
   });
 
   it('shows the back button and workspace badge only inside a workspace', () => {
