@@ -144,11 +144,13 @@ async function printSignInTime() {
       appTimes.push(await timeToReady(browser, appUrl, 'signin', apiAddress));
     }
     const report = (label, key) => {
-      const appMs = median(appTimes.map((t) => t[key]));
-      const blankMs = median(blankTimes.map((t) => t[key]));
-      const ratio = appMs / blankMs;
+      const app = appTimes.map((t) => t[key]);
+      const blank = blankTimes.map((t) => t[key]);
+      const spread = (values) => `${Math.min(...values).toFixed(0)}-${Math.max(...values).toFixed(0)}`;
+      const ratio = median(app) / median(blank);
       console.log(
-        `${label}: sign-in interactive ${appMs.toFixed(1)} ms, blank page ${blankMs.toFixed(1)} ms, ` +
+        `${label}: sign-in interactive ${median(app).toFixed(1)} ms (${spread(app)}), ` +
+          `blank page ${median(blank).toFixed(1)} ms (${spread(blank)}), ` +
           `ratio ${ratio.toFixed(2)}x (goal under ${TIME_GOAL}x): ${ratio < TIME_GOAL ? 'met' : 'NOT MET'}`,
       );
     };
