@@ -1,0 +1,118 @@
+// A small W3C WebDriver client over fetch, for WebKitWebDriver driving the shell.
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+
+export async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+  });
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function request(method, url, body, timeoutMs = 30000) {
+  const response = await fetch(url, {
+    method,
+    headers: body === undefined ? {} : { 'Content-Type': 'application/json' },
+    body: body === undefined ? undefined : JSON.stringify(body),
+    signal: AbortSignal.timeout(timeoutMs),
+  });
+  const payload = await response.json();
+  if (!response.ok) {
+    const { error, message } = payload.value ?? {};
+    throw new Error(`WebDriver ${method} ${url}: ${error}: ${message}`);
+  }
+  return payload.value;
+}
+
+// One WebKitWebDriver process on a free port; one session per driver.
+export class Driver {
+  static async start() {
+    const port = await freePort();
+    const process = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'ignore', 'pipe'] });
+    const driver = new Driver(process, `http://127.0.0.1:${port}`);
+    for (let attempt = 0; attempt < 100; attempt++) {
+      try {
+        const status = await request('GET', `${driver.url}/status`, undefined, 1000);
+        if (status.ready) return driver;
+      } catch {
+        // not listening yet
+      }
+      await sleep(50);
+    }
+    driver.stop();
+    throw new Error('WebKitWebDriver did not become ready');
+  }
+
+  constructor(process, url) {
+    this.process = process;
+    this.url = url;
+  }
+
+  // Starts `binary` and opens a session on it. A program that does not allow
+  // automation leaves the request hanging, hence the time-out.
+  async newSession(binary, timeoutMs = 20000) {
+    const value = await request(
+      'POST',
+      `${this.url}/session`,
+      { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args: [] } } } },
+      timeoutMs,
+    );
+    return new Session(`${this.url}/session/${value.sessionId}`, value.capabilities);
+  }
+
+  stop() {
+    if (this.process.exitCode === null) this.process.kill('SIGTERM');
+  }
+}
+
+export class Session {
+  constructor(url, capabilities) {
+    this.url = url;
+    this.capabilities = capabilities;
+  }
+
+  execute(script, args = []) {
+    return request('POST', `${this.url}/execute/sync`, { script, args });
+  }
+
+  // `script` is the body of an async function; its result is returned.
+  executeAsync(script, args = []) {
+    const wrapped = `const done = arguments[arguments.length - 1];
+      (async (...args) => { ${script} })(...Array.from(arguments).slice(0, -1))
+        .then(done, (error) => done({ __error: String(error) }));`;
+    return request('POST', `${this.url}/execute/async`, { script: wrapped, args }).then((value) => {
+      if (value && value.__error) throw new Error(value.__error);
+      return value;
+    });
+  }
+
+  title() {
+    return request('GET', `${this.url}/title`);
+  }
+
+  currentUrl() {
+    return request('GET', `${this.url}/url`);
+  }
+
+  windowRect() {
+    return request('GET', `${this.url}/window/rect`);
+  }
+
+  setWindowRect(rect) {
+    return request('POST', `${this.url}/window/rect`, rect);
+  }
+
+  closeWindow() {
+    return request('DELETE', `${this.url}/window`);
+  }
+
+  delete() {
+    return request('DELETE', this.url);
+  }
+}
