@@ -36,14 +36,17 @@ TEST_F(BootstrapTest, DataFolderIsCreatedWhenMissing) {
   EXPECT_TRUE(fs::is_empty(dir)) << "the write probe is cleaned up";
 }
 
-TEST_F(BootstrapTest, DataFolderThatCannotBeUsedIsReported) {
+TEST_F(BootstrapTest, DataFolderThatIsAFileIsReported) {
   auto file = folder_.path() / "plain-file";
   std::ofstream(file) << "x";
   std::string error;
   EXPECT_FALSE(prepare_data_dir(file, &error));
   EXPECT_NE(error.find(file.string()), std::string::npos) << error;
   EXPECT_FALSE(prepare_data_dir(file / "data", &error));
+}
 
+TEST_F(BootstrapTest, UnwritableDataFolderIsReported) {
+  std::string error;
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the root user";
   auto locked = folder_.path() / "locked";
   fs::create_directory(locked);
