@@ -207,7 +207,11 @@ std::string generateBridgeKey();
 // script carrying `key` (defines `window.__KORVANE__`), the link script (new-
 // window and Ctrl/Shift clicks on http/https/mailto/tel links go to
 // `openExternalUrl`), the dialogs' script (`window.alert` shows the message
-// box without waiting; `window.confirm` answers false).
+// box without waiting; `window.confirm` answers false). They may be injected
+// into every frame: in a frame whose location is not on `kOwnOrigin` the
+// bridge script defines nothing (so the key never reaches another origin's
+// page) and the other two do nothing. That matters for script messages,
+// which do not tell the shell which frame sent them.
 std::vector<std::string> pageScripts(const std::string& key);
 
 // ---- Transport helpers for the GTK layer -----------------------------------

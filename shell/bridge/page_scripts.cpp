@@ -24,6 +24,10 @@ std::vector<std::string> pageScripts(const std::string& key) {
   std::string bridge(embedded::bridgeScript);
   // JSON string literals are valid script string literals, so no value can
   // break out of its quotes.
+  std::string_view origin = kOwnOrigin;
+  std::size_t separator = origin.find("://");
+  replaceAll(bridge, "__KORVANE_OWN_PROTOCOL__", jsString(origin.substr(0, separator + 1)));
+  replaceAll(bridge, "__KORVANE_OWN_HOST__", jsString(origin.substr(separator + 3)));
   replaceAll(bridge, "__KORVANE_KEY__", jsString(key));
   replaceAll(bridge, "__KORVANE_HANDLER__", jsString(kMessageHandlerName));
   replaceAll(bridge, "__KORVANE_BRIDGE_URL__", jsString(std::string(kOwnOrigin) + std::string(kBridgePathPrefix)));

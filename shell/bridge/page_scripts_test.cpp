@@ -20,6 +20,7 @@ TEST(PageScripts, ComeInInjectionOrder) {
 TEST(PageScripts, BridgeScriptCarriesTheKeyAndTransportNames) {
   std::string bridge = pageScripts("HelloWorldHelloWorld")[0];
   EXPECT_TRUE(contains(bridge, "const KEY = \"HelloWorldHelloWorld\";"));
+  EXPECT_TRUE(contains(bridge, "location.protocol !== \"korvane:\" || location.host !== \"localhost\""));
   EXPECT_TRUE(contains(bridge, "const HANDLER = \"" + std::string(kMessageHandlerName) + "\";"));
   EXPECT_TRUE(contains(bridge, "const BRIDGE_URL = \"korvane://localhost/__bridge__/\";"));
   EXPECT_TRUE(contains(bridge, "const KEY_HEADER = \"" + std::string(kKeyHeader) + "\";"));

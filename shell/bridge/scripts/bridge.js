@@ -4,6 +4,9 @@
 // lives only in this closure.
 (() => {
   'use strict';
+  // Only pages the shell serves itself get the bridge (and its key); frames
+  // of other origins, such as an embedded web page, never see either.
+  if (location.protocol !== __KORVANE_OWN_PROTOCOL__ || location.host !== __KORVANE_OWN_HOST__) return;
   if (Object.prototype.hasOwnProperty.call(window, '__KORVANE__')) return;
 
   const KEY = __KORVANE_KEY__;

@@ -4,6 +4,7 @@
 (() => {
   'use strict';
   const bridge = window.__KORVANE__;
+  if (!bridge) return;  // a page the shell did not serve keeps its own dialogs
 
   window.alert = function alert(message) {
     const text = arguments.length === 0 ? '' : String(message);

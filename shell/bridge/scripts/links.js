@@ -2,6 +2,8 @@
 // Shift held) to the system's handler instead of a second web view.
 (() => {
   'use strict';
+  const bridge = window.__KORVANE__;
+  if (!bridge) return;  // a page the shell did not serve
   const OPENABLE = ['http:', 'https:', 'mailto:', 'tel:'];
 
   window.addEventListener('click', (event) => {
@@ -20,6 +22,6 @@
     if (!OPENABLE.includes(url.protocol)) return;
 
     event.preventDefault();
-    window.__KORVANE__.invoke('openExternalUrl', { url: url.href }).catch(() => {});
+    bridge.invoke('openExternalUrl', { url: url.href }).catch(() => {});
   });
 })();

@@ -11,6 +11,8 @@ const read = (name) => readFileSync(new URL(name, import.meta.url), 'utf8');
 
 // The same substitution the shell makes (page_scripts.cpp), with test values.
 const bridgeSource = read('bridge.js')
+  .replaceAll('__KORVANE_OWN_PROTOCOL__', JSON.stringify('korvane:'))
+  .replaceAll('__KORVANE_OWN_HOST__', JSON.stringify('localhost'))
   .replaceAll('__KORVANE_KEY__', JSON.stringify(KEY))
   .replaceAll('__KORVANE_HANDLER__', JSON.stringify('korvane'))
   .replaceAll('__KORVANE_BRIDGE_URL__', JSON.stringify('korvane://localhost/__bridge__/'))
@@ -24,11 +26,11 @@ afterEach(async () => {
   for (const window of openWindows.splice(0)) await window.happyDOM.close();
 });
 
-function shellPage({ reply = async () => undefined, answer = { ok: true } } = {}) {
+function shellPage({ reply = async () => undefined, answer = { ok: true }, url = 'korvane://localhost/' } = {}) {
   // happy-dom follows links while the click is still travelling (browsers
   // do so only after it); navigation is off so that no test leaves the page.
   const window = new Window({
-    url: 'korvane://localhost/',
+    url,
     settings: { navigation: { disableChildPageNavigation: true, disableMainFrameNavigation: true } },
   });
   openWindows.push(window);
@@ -49,8 +51,11 @@ function shellPage({ reply = async () => undefined, answer = { ok: true } } = {}
     fetches.push({ url, init });
     return { json: async () => answer };
   };
+  // Stand-ins for the web view's own dialogs, to see whether they are replaced.
+  const ownDialogs = { alert: () => 'own alert', confirm: () => 'own confirm' };
+  Object.assign(window, ownDialogs);
   for (const source of [bridgeSource, read('links.js'), read('dialogs.js')]) window.eval(source);
-  return { window, messages, fetches, invoke: (...args) => window.__KORVANE__.invoke(...args) };
+  return { window, messages, fetches, ownDialogs, invoke: (...args) => window.__KORVANE__.invoke(...args) };
 }
 
 test('JSON arguments travel as one message with the key and resolve with the reply', async () => {
@@ -148,6 +153,27 @@ test('alert hands the text to the message box and returns at once', () => {
   );
   answerBox();
 });
+
+for (const url of ['https://korvane.example/', 'http://127.0.0.1:8000/', 'korvane://localhost.example/', 'about:blank']) {
+  test(`a page of another origin (${url}) gets neither the bridge nor the replaced dialogs`, () => {
+    const page = shellPage({ url });
+    assert.equal('__KORVANE__' in page.window, false);
+    assert.equal(page.window.alert, page.ownDialogs.alert);
+    assert.equal(page.window.confirm, page.ownDialogs.confirm);
+    const link = page.window.document.createElement('a');
+    link.setAttribute('href', 'https://korvane.example/');
+    link.setAttribute('target', '_blank');
+    page.window.document.body.append(link);
+    let prevented;
+    page.window.addEventListener('click', (event) => {
+      prevented = event.defaultPrevented;
+      event.preventDefault();
+    });
+    link.dispatchEvent(new page.window.MouseEvent('click', { bubbles: true, cancelable: true, button: 0 }));
+    assert.equal(prevented, false);
+    assert.equal(page.messages.length, 0);
+  });
+}
 
 test('confirm answers false without asking the shell', () => {
   const page = shellPage();
