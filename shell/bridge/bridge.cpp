@@ -42,8 +42,8 @@ struct Call {
   std::shared_ptr<Bridge::SavedPaths> savedPaths;
   std::function<void(Reply)> done;
 
-  // The JSON arguments; an empty object when none came, null when they were
-  // raw bytes or unreadable.
+  // The JSON arguments: an empty object when none came, something other than
+  // an object when they were raw bytes or unreadable.
   json args() const {
     if (request.rawBody) return nullptr;
     if (request.argsJson.empty()) return json::object();
