@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { server } from '../test/server';
@@ -9,7 +9,6 @@ import { INBOX_POLL_MS } from './useInbox';
 import { ADMIN, at, CLUB, countOf, MEMBER, message, recordRequests, storeSession } from './viewFixtures';
 
 afterEach(() => {
-  cleanup();
   server.events.removeAllListeners();
   vi.useRealTimers();
   vi.restoreAllMocks();

@@ -1,6 +1,6 @@
-import { cleanup, fireEvent, render, screen } from '@testing-library/preact';
+import { fireEvent, render, screen } from '@testing-library/preact';
 import { http, HttpResponse } from 'msw';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { server } from '../test/server';
 import { LobbyView } from './LobbyView';
 import type { ClubSettings, User } from './records';
@@ -10,7 +10,6 @@ import { WORKSPACE_CARDS } from './workspaces';
 beforeEach(() => {
   server.use(http.get(at('/api/messages'), () => HttpResponse.json({ unread: 0, items: [] })));
 });
-afterEach(cleanup);
 
 function renderLobby(user: User, settings: ClubSettings | null = null) {
   const onEnter = vi.fn();

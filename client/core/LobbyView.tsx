@@ -19,7 +19,7 @@ function WorkspaceCardButton({ card, locked, onEnter }: {
   return (
     <button
       type="button"
-      class={locked ? 'ws-card locked' : 'ws-card'}
+      class={locked ? 'card ws-card locked' : 'card ws-card'}
       disabled={locked}
       onClick={() => onEnter(card.key)}
     >

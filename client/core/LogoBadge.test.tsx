@@ -1,9 +1,8 @@
-import { cleanup, render } from '@testing-library/preact';
-import { afterEach, describe, expect, it } from 'vitest';
+import { render } from '@testing-library/preact';
+import { describe, expect, it } from 'vitest';
 import { LogoBadge } from './LogoBadge';
 import { CLUB } from './viewFixtures';
 
-afterEach(cleanup);
 
 describe('LogoBadge', () => {
   it.each([

@@ -1,5 +1,5 @@
 // The settings refresh that the personalization workspace asks the root for.
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { act, fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import type { PersonalizationWorkspaceProps } from '../personal/PersonalizationWorkspace';
@@ -15,7 +15,6 @@ vi.mock('../personal/PersonalizationWorkspace', () => ({
 }));
 
 afterEach(() => {
-  cleanup();
   workspace.props = null;
 });
 

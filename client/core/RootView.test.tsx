@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { server } from '../test/server';
@@ -16,7 +16,6 @@ import {
 } from './viewFixtures';
 
 afterEach(() => {
-  cleanup();
   server.events.removeAllListeners();
   vi.restoreAllMocks();
 });

@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/preact';
+import { fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { http, HttpResponse } from 'msw';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { server } from '../test/server';
@@ -7,7 +7,6 @@ import { SignInView } from './SignInView';
 import { at, countOf, MEMBER, recordRequests } from './viewFixtures';
 
 afterEach(() => {
-  cleanup();
   server.events.removeAllListeners();
   vi.restoreAllMocks();
   delete window.__KORVANE__;

@@ -1,5 +1,7 @@
 // Shared test set-up: one mock service for every test file, answered by the
-// handlers each test installs; fresh stores before every test.
+// handlers each test installs; fresh stores before every test and no view
+// left mounted after it.
+import { cleanup } from '@testing-library/preact';
 import { afterAll, afterEach, beforeAll, beforeEach } from 'vitest';
 import { server } from './server';
 
@@ -8,5 +10,8 @@ beforeEach(() => {
   localStorage.clear();
   sessionStorage.clear();
 });
-afterEach(() => server.resetHandlers());
+afterEach(() => {
+  cleanup();
+  server.resetHandlers();
+});
 afterAll(() => server.close());
