@@ -157,6 +157,39 @@ TEST_F(MessagesTest, AdministratorEndpointsRefuseMembersAndStrangers) {
   EXPECT_EQ(inbox(alice_)["items"].size(), 0u) << "the refused message was not stored";
 }
 
+TEST_F(MessagesTest, ConcurrentRequestsAreAllServed) {
+  constexpr int kThreads = 6;
+  constexpr int kPerThread = 10;
+  std::atomic<int> created{0};
+  std::atomic<int> read_ok{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      httplib::Client client("127.0.0.1", port());
+      httplib::Headers admin = {{"Authorization", "Bearer " + admin_}};
+      httplib::Headers alice = {{"Authorization", "Bearer " + alice_}};
+      for (int i = 0; i < kPerThread; ++i) {
+        nlohmann::json body = {{"recipient_id", alice_id_},
+                               {"title", "t" + std::to_string(t) + "-" + std::to_string(i)},
+                               {"body", "b"}};
+        auto sent = client.Post("/api/messages", admin, body.dump(), "application/json");
+        if (!sent || sent->status != 201) continue;
+        ++created;
+        auto id = nlohmann::json::parse(sent->body)["id"].get<int>();
+        auto read = client.Post("/api/messages/" + std::to_string(id) + "/read", alice, "",
+                                "application/json");
+        if (read && read->status == 204) ++read_ok;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(created, kThreads * kPerThread);
+  EXPECT_EQ(read_ok, kThreads * kPerThread);
+  auto alice_inbox = inbox(alice_);
+  EXPECT_EQ(alice_inbox["items"].size(), static_cast<std::size_t>(kThreads * kPerThread));
+  EXPECT_EQ(alice_inbox["unread"], 0);
+}
+
 TEST_F(MessagesTest, InvalidMessagesAreRefused) {
   auto text = [](const char* piece, int times) {
     std::string value;

@@ -41,6 +41,7 @@ class ServiceTest : public ::testing::Test {
   virtual ServiceOptions make_options();
 
   void advance_clock(std::int64_t seconds) { now_ += seconds; }
+  int port() const { return server_->port(); }
 
   httplib::Result get(const std::string& path, const std::string& token = "");
   httplib::Result post_json(const std::string& path, const nlohmann::json& body,

@@ -190,6 +190,19 @@ TEST_F(SettingsTest, RefusedLogosKeepTheOldOne) {
   EXPECT_EQ(get("/api/settings/logo")->body.size(), 2097152u);
 }
 
+TEST_F(SettingsTest, AFailedLogoWriteAnswers500AndKeepsServing) {
+  auto token = admin_token();
+  ASSERT_EQ(upload_logo(kPng, "logo.png", token)->status, 200);
+  // A folder where the temporary file should go makes the write fail.
+  std::filesystem::create_directories(data_dir_ / "logo.bin.tmp" / "blocker");
+  auto result = upload_logo(kGif, "logo.gif", token);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 500);
+  EXPECT_EQ(detail_of(result), "服务器内部错误");
+  EXPECT_EQ(get("/api/settings/logo")->body, kPng) << "the old logo stays";
+  EXPECT_EQ(get("/api/settings")->status, 200) << "the service keeps answering";
+}
+
 TEST_F(SettingsTest, UploadWithoutAFileIsRefused) {
   auto token = admin_token();
   auto result = post_json("/api/settings/logo", {{"file", "nope"}}, token);

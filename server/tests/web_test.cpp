@@ -83,6 +83,13 @@ TEST_F(WebTest, BodiesThatAreNotJsonObjectsGive400) {
   }
 }
 
+TEST_F(WebTest, OversizedBodiesGive413WithADetail) {
+  auto result = post_raw("/api/auth/login", std::string(9 * 1024 * 1024, ' '));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 413);
+  EXPECT_EQ(detail_of(result), "请求内容过大");
+}
+
 TEST_F(WebTest, FieldsOfTheWrongTypeGive400) {
   auto result = post_json("/api/auth/login", {{"username", 42}, {"password", "x"}});
   ASSERT_TRUE(result);
