@@ -7,8 +7,11 @@
 // layer must agree on these names; both take them from here):
 //
 // * JSON calls. The bridge script posts one string to the script message
-//   handler `kMessageHandlerName` registered *with reply*
-//   (`window.webkit.messageHandlers.korvane.postMessage(text)`). The string is
+//   handler `kMessageHandlerName`, registered with reply
+//   (`webkit_user_content_manager_register_script_message_handler_with_reply`;
+//   the page calls `window.webkit.messageHandlers.korvane.postMessage(text)`
+//   and gets a promise; the signal is `script-message-with-reply-received`
+//   with detail "korvane"). The string is
 //   JSON: `{"key": "...", "command": "...", "args": <any JSON>,
 //   "headers": {"<field>": "<text>", ...}}`; `parseScriptMessage` turns it
 //   into a `Request`. The GTK layer answers a successful `Reply` by returning
@@ -31,7 +34,10 @@
 //   `{"ok": false, "error": "<text>"}`.
 //
 // Either way the GTK layer fills in `windowLabel` and `fromOwnContent` itself
-// (see `isOwnContent`); the page cannot choose them.
+// with `isOwnContent`: from the web view's URI for script messages (they do
+// not name their frame; frames of other origins get no bridge object, see
+// `pageScripts`), from the `Origin` request header for scheme requests. The
+// page cannot choose either.
 //
 // Commands the window `main` may call (see grants.h):
 //   showSaveDialog  {options: {defaultPath}}       -> absolute path | null

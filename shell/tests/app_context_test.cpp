@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "app/app_commands.h"
 #include "app/shell_setup.h"
 
 namespace {
@@ -39,43 +38,32 @@ TEST(AppContext, WindowIconIsOpaqueWhereTheArtworkIs) {
   EXPECT_GT(opaquePixels, icon.width * icon.height / 2);
 }
 
-class Greeting : public testing::TestWithParam<std::string> {};
-
-TEST_P(Greeting, IsOneFixedLineNamingTheCaller) {
-  const AppCommands commands;
-  const std::string sentence = commands.greet(GetParam());
-  EXPECT_NE(sentence.find(GetParam()), std::string::npos);
-  EXPECT_EQ(sentence.find('\n'), std::string::npos);
-  std::string withoutName = sentence;
-  withoutName.erase(withoutName.find(GetParam()), GetParam().size());
-  EXPECT_EQ(withoutName, "Hello, ! You've been greeted from Korvane!");
+TEST(ShellSetup, DrawsAFreshKeyCarriedOnlyByTheBridgeScript) {
+  ShellSetup first;
+  ShellSetup second;
+  prepareBridge(first);
+  prepareBridge(second);
+  EXPECT_EQ(first.bridgeKey.size(), 20u);
+  EXPECT_NE(first.bridgeKey, second.bridgeKey);
+  EXPECT_NE(first.bridgeScript.find(first.bridgeKey), std::string::npos);
+  EXPECT_EQ(first.linkScript.find(first.bridgeKey), std::string::npos);
+  EXPECT_EQ(first.dialogsScript.find(first.bridgeKey), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, Greeting, testing::Values("Ada", "张三", "", "a b"));
-
-TEST(AppCommands, KnowsOnlyGreet) {
-  const AppCommands commands;
-  EXPECT_TRUE(commands.knows("greet"));
-  EXPECT_FALSE(commands.knows("Greet"));
-  EXPECT_FALSE(commands.knows("showSaveDialog"));
-}
-
-TEST(ShellSetup, RegistersTheExtensionsInOrder) {
+TEST(ShellSetup, RegistersTheExtensionsInOrderWithTheirScripts) {
   ShellSetup setup;
   prepareBridge(setup);
   registerExtensions(setup);
-  installCommandHandler(setup);
   ASSERT_EQ(setup.extensions.size(), 3u);
   EXPECT_EQ(setup.extensions[0].name, "url-opener");
+  EXPECT_EQ(setup.extensions[0].pageScript, setup.linkScript);
   EXPECT_EQ(setup.extensions[1].name, "dialogs");
+  EXPECT_EQ(setup.extensions[1].pageScript, setup.dialogsScript);
   EXPECT_EQ(setup.extensions[2].name, "file-system");
-}
-
-TEST(ShellSetup, PageScriptsPutTheBridgeFirstThenTheExtensions) {
-  ShellSetup setup;
-  setup.bridgeScript = "bridge";
-  setup.extensions = {{"url-opener", "links"}, {"dialogs", "alert"}, {"file-system", ""}};
-  EXPECT_EQ(setup.pageScripts(), (std::vector<std::string>{"bridge", "links", "alert"}));
+  EXPECT_TRUE(setup.extensions[2].pageScript.empty());
+  EXPECT_NE(setup.linkScript, setup.dialogsScript);
+  EXPECT_EQ(setup.pageScripts(),
+            (std::vector<std::string>{setup.bridgeScript, setup.linkScript, setup.dialogsScript}));
 }
 
 }  // namespace

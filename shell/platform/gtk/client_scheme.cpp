@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridge/bridge.h"
 #include "files/content_type.h"
 #include "files/request_path.h"
 
@@ -26,10 +27,33 @@ void finishWithError(WebKitURISchemeRequest* request, const std::string& message
   webkit_uri_scheme_request_finish_error(request, error);
 }
 
-void answerClientFileRequest(WebKitURISchemeRequest* request, gpointer tableData) {
-  const auto* table = static_cast<const files::ClientFileTable*>(tableData);
+}  // namespace
+
+void ClientScheme::registerWith(WebKitWebContext* webContext, const std::string& scheme) {
+  webkit_web_context_register_uri_scheme(webContext, scheme.c_str(), &ClientScheme::answer, this,
+                                         nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(webContext);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+void ClientScheme::answer(WebKitURISchemeRequest* request, gpointer self) {
+  auto* scheme = static_cast<ClientScheme*>(self);
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  if (path != nullptr && bridge::isBridgePath(path)) {
+    if (scheme->bridgeCalls_) {
+      scheme->bridgeCalls_(request);
+    } else {
+      finishWithError(request, "the bridge is not available");
+    }
+    return;
+  }
+  scheme->answerFileRequest(request);
+}
+
+void ClientScheme::answerFileRequest(WebKitURISchemeRequest* request) const {
   const files::ResolvedRequest resolved =
-      files::resolveRequest(*table, requestTarget(webkit_uri_scheme_request_get_uri(request)));
+      files::resolveRequest(table_, requestTarget(webkit_uri_scheme_request_get_uri(request)));
   if (resolved.entry == nullptr) {
     finishWithError(request, "no client file for " + resolved.key + " and no entry document " +
                                  std::string(files::kEntryDocumentPath));
@@ -45,10 +69,9 @@ void answerClientFileRequest(WebKitURISchemeRequest* request, gpointer tableData
   }
   const std::string contentType(files::contentTypeForPath(resolved.entry->path));
   const gsize size = bytes.size();
-  auto* heapBytes = new std::string(std::move(bytes));
+  auto* owned = new std::string(std::move(bytes));
   g_autoptr(GBytes) body = g_bytes_new_with_free_func(
-      heapBytes->data(), size, [](gpointer data) { delete static_cast<std::string*>(data); },
-      heapBytes);
+      owned->data(), size, [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
   g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
 
   g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, size);
@@ -59,17 +82,6 @@ void answerClientFileRequest(WebKitURISchemeRequest* request, gpointer tableData
   soup_message_headers_append(headers, "Content-Type", contentType.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
-}
-
-}  // namespace
-
-void registerClientScheme(WebKitWebContext* webContext, const app::AppContext& context) {
-  const std::string scheme(context.origin.scheme);
-  webkit_web_context_register_uri_scheme(webContext, scheme.c_str(), answerClientFileRequest,
-                                         const_cast<files::ClientFileTable*>(context.files), nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(webContext);
-  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 }
 
 }  // namespace korvane::platform::gtk

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace korvane::platform::gtk {
@@ -55,6 +56,28 @@ void reportFirstFrame(WebKitUserContentManager* contentManager) {
       WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
       nullptr);
   webkit_user_content_manager_add_script(contentManager, script);
+}
+
+std::optional<std::string> testSaveDialogAnswer(const std::string& suggestedName) {
+  const char* folder = std::getenv("KORVANE_TEST_SAVE_DIR");
+  if (folder == nullptr || *folder == '\0') return std::nullopt;
+  // Only the name: a suggested name cannot lead out of the folder.
+  g_autofree char* name = g_path_get_basename(suggestedName.c_str());
+  g_autofree char* path = g_build_filename(folder, name, nullptr);
+  return std::string(path);
+}
+
+void answerLater(std::function<void(std::optional<std::string>)> chosen, std::string path) {
+  struct Answer {
+    std::function<void(std::optional<std::string>)> chosen;
+    std::string path;
+  };
+  g_idle_add_once(
+      [](gpointer data) {
+        std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
+        answer->chosen(std::move(answer->path));
+      },
+      new Answer{std::move(chosen), std::move(path)});
 }
 
 }  // namespace korvane::platform::gtk

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/gtk/client_scheme.h"
-
 namespace korvane::platform::gtk {
 
 WebKitWebContext* createWebContext(const app::AppContext& context) {
@@ -13,9 +11,7 @@ WebKitWebContext* createWebContext(const app::AppContext& context) {
   g_autoptr(WebKitWebsiteDataManager) dataManager = WEBKIT_WEBSITE_DATA_MANAGER(
       g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory", dataDirectory,
                    "base-cache-directory", cacheDirectory, nullptr));
-  WebKitWebContext* webContext = webkit_web_context_new_with_website_data_manager(dataManager);
-  registerClientScheme(webContext, context);
-  return webContext;
+  return webkit_web_context_new_with_website_data_manager(dataManager);
 }
 
 }  // namespace korvane::platform::gtk

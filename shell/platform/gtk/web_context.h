@@ -6,9 +6,8 @@
 
 namespace korvane::platform::gtk {
 
-// The web context of the window: a per-user profile in the folders named by the
-// application identifier (so local storage survives restarts) and the local
-// origin's scheme.
+// A web context with a per-user profile in the folders named by the application
+// identifier, so that local storage survives restarts.
 WebKitWebContext* createWebContext(const app::AppContext& context);
 
 }  // namespace korvane::platform::gtk

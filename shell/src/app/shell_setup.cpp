@@ -1,5 +1,9 @@
 #include "app/shell_setup.h"
 
+#include <stdexcept>
+
+#include "bridge/bridge.h"
+
 namespace korvane::app {
 
 std::vector<std::string> ShellSetup::pageScripts() const {
@@ -12,15 +16,17 @@ std::vector<std::string> ShellSetup::pageScripts() const {
 }
 
 void prepareBridge(ShellSetup& setup) {
-  // The bridge library supplies the key and the bridge script; until it is
-  // linked in, the page gets no bridge object.
-  setup.bridgeScript.clear();
+  setup.bridgeKey = bridge::generateBridgeKey();
+  std::vector<std::string> scripts = bridge::pageScripts(setup.bridgeKey);
+  if (scripts.size() != 3) throw std::runtime_error("the bridge did not supply its three page scripts");
+  setup.bridgeScript = std::move(scripts[0]);
+  setup.linkScript = std::move(scripts[1]);
+  setup.dialogsScript = std::move(scripts[2]);
 }
 
 void registerExtensions(ShellSetup& setup) {
-  setup.extensions = {{"url-opener", {}}, {"dialogs", {}}, {"file-system", {}}};
+  setup.extensions = {
+      {"url-opener", setup.linkScript}, {"dialogs", setup.dialogsScript}, {"file-system", {}}};
 }
-
-void installCommandHandler(ShellSetup& setup) { setup.commands = AppCommands{}; }
 
 }  // namespace korvane::app

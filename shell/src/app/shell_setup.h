@@ -4,8 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_commands.h"
-
 namespace korvane::app {
 
 // A native extension offered to the page, with the script it injects (if any).
@@ -14,23 +12,25 @@ struct Extension {
   std::string pageScript;
 };
 
-// What start-up prepares before the application context exists: the bridge,
-// the native extensions in their order, and the command handler.
+// What start-up prepares before the application context exists: the bridge key
+// with the bridge's page scripts, and the native extensions in their order.
 struct ShellSetup {
+  std::string bridgeKey;  // drawn afresh at every start; never logged
   std::string bridgeScript;
+  std::string linkScript;
+  std::string dialogsScript;
   std::vector<Extension> extensions;
-  AppCommands commands;
 
-  // The scripts injected into every page before its own: the bridge script,
-  // then each extension's script in registration order.
+  // The scripts injected into every frame before the page's own: the bridge
+  // script, then each extension's script in registration order.
   std::vector<std::string> pageScripts() const;
 };
 
-// Draws the bridge key and prepares the bridge script.
+// Draws the bridge key and prepares the bridge's page scripts. Throws
+// std::runtime_error when the system's secure random source does not answer.
 void prepareBridge(ShellSetup& setup);
-// Registers the URL opener, the dialogs and the file system, in that order.
+// Registers the URL opener (with the link script), the dialogs (with the
+// dialogs' script) and the file system, in that order.
 void registerExtensions(ShellSetup& setup);
-// Installs the handler of the application's own commands.
-void installCommandHandler(ShellSetup& setup);
 
 }  // namespace korvane::app

@@ -1,0 +1,159 @@
+#include "platform/gtk/bridge_transport.h"
+
+#include <libsoup/soup.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace korvane::platform::gtk {
+
+namespace {
+
+// Turns a reply into the value a script message's promise resolves with.
+// WebKit crashes on a NULL reply value, so "nothing" is `undefined`.
+void sendScriptReply(WebKitScriptMessageReply* reply, JSCContext* js, const bridge::Reply& answer) {
+  if (!answer.ok) {
+    webkit_script_message_reply_return_error_message(reply, answer.error.c_str());
+    return;
+  }
+  JSCValue* value = answer.resultJson ? jsc_value_new_from_json(js, answer.resultJson->c_str()) : nullptr;
+  if (value == nullptr) value = jsc_value_new_undefined(js);
+  webkit_script_message_reply_return_value(reply, value);
+  g_object_unref(value);
+}
+
+void finishSchemeCall(WebKitURISchemeRequest* request, const bridge::Reply& reply) {
+  const std::string body = bridge::schemeReplyBody(reply);
+  g_autoptr(GBytes) bytes = g_bytes_new(body.data(), body.size());
+  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, body.size());
+  const std::string contentType(bridge::kSchemeReplyContentType);
+  webkit_uri_scheme_response_set_status(response, SOUP_STATUS_OK, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, contentType.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", contentType.c_str());
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+}
+
+std::vector<std::pair<std::string, std::string>> headersOf(WebKitURISchemeRequest* request) {
+  std::vector<std::pair<std::string, std::string>> headers;
+  SoupMessageHeaders* soupHeaders = webkit_uri_scheme_request_get_http_headers(request);
+  if (soupHeaders == nullptr) return headers;
+  SoupMessageHeadersIter iter;
+  soup_message_headers_iter_init(&iter, soupHeaders);
+  const char* name = nullptr;
+  const char* value = nullptr;
+  while (soup_message_headers_iter_next(&iter, &name, &value)) headers.emplace_back(name, value);
+  return headers;
+}
+
+// A raw-body call while its body is being read.
+struct PendingSchemeCall {
+  bridge::Bridge* bridge;
+  WebKitURISchemeRequest* request;  // owned reference
+  std::string windowLabel;
+  bool fromOwnContent;
+  std::string path;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+void onBodyRead(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingSchemeCall> call(static_cast<PendingSchemeCall*>(data));
+  GOutputStream* sink = G_OUTPUT_STREAM(source);
+  g_autoptr(GError) error = nullptr;
+  if (g_output_stream_splice_finish(sink, result, &error) < 0) {
+    finishSchemeCall(call->request, bridge::Reply::failure(std::string("cannot read the request body: ") +
+                                                           error->message));
+    g_object_unref(call->request);
+    g_object_unref(sink);
+    return;
+  }
+  const auto* data_ = static_cast<const std::uint8_t*>(
+      g_memory_output_stream_get_data(G_MEMORY_OUTPUT_STREAM(sink)));
+  std::vector<std::uint8_t> body(data_, data_ + g_memory_output_stream_get_data_size(G_MEMORY_OUTPUT_STREAM(sink)));
+  g_object_unref(sink);
+
+  bridge::Request request = bridge::parseSchemeRequest(call->path, call->headers, std::move(body));
+  request.windowLabel = call->windowLabel;
+  request.fromOwnContent = call->fromOwnContent;
+  WebKitURISchemeRequest* schemeRequest = call->request;
+  call->bridge->handle(request, [schemeRequest](bridge::Reply reply) {
+    finishSchemeCall(schemeRequest, reply);
+    g_object_unref(schemeRequest);
+  });
+}
+
+}  // namespace
+
+void BridgeTransport::listenForScriptMessages(WebKitUserContentManager* contentManager) {
+  const std::string name(bridge::kMessageHandlerName);
+  webkit_user_content_manager_register_script_message_handler_with_reply(contentManager, name.c_str(),
+                                                                         nullptr);
+  const std::string signal = "script-message-with-reply-received::" + name;
+  g_signal_connect(contentManager, signal.c_str(), G_CALLBACK(&BridgeTransport::onScriptMessage), this);
+}
+
+gboolean BridgeTransport::onScriptMessage(WebKitUserContentManager*, JSCValue* value,
+                                          WebKitScriptMessageReply* reply, gpointer self) {
+  static_cast<BridgeTransport*>(self)->handleScriptMessage(value, reply);
+  return TRUE;
+}
+
+void BridgeTransport::handleScriptMessage(JSCValue* value, WebKitScriptMessageReply* reply) {
+  std::optional<bridge::Request> request;
+  if (jsc_value_is_string(value)) {
+    g_autofree char* text = jsc_value_to_string(value);
+    request = bridge::parseScriptMessage(text);
+  }
+  if (!request) {
+    webkit_script_message_reply_return_error_message(reply, std::string(bridge::kMalformedMessageText).c_str());
+    return;
+  }
+  // Script messages do not say which frame sent them; the bridge script only
+  // exists in frames of the own origin, and the view must show that origin.
+  const char* pageUri = webkit_web_view_get_uri(webView_);
+  request->windowLabel = windowLabel_;
+  request->fromOwnContent = pageUri != nullptr && bridge::isOwnContent(pageUri);
+
+  JSCContext* js = JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)));
+  webkit_script_message_reply_ref(reply);
+  bridge_.handle(*request, [reply, js](bridge::Reply answer) {
+    sendScriptReply(reply, js, answer);
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(js);
+  });
+}
+
+void BridgeTransport::answerSchemeCall(WebKitURISchemeRequest* request) {
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method == nullptr || g_strcmp0(method, "POST") != 0) {
+    finishSchemeCall(request, bridge::Reply::failure("bridge calls are POST requests"));
+    return;
+  }
+  auto* call = new PendingSchemeCall{&bridge_, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), {}, false,
+                                     webkit_uri_scheme_request_get_path(request), headersOf(request)};
+  // Only this view's requests come from the window; the Origin header names the
+  // page that made the request.
+  if (webkit_uri_scheme_request_get_web_view(request) == webView_) call->windowLabel = windowLabel_;
+  for (const auto& [name, value] : call->headers) {
+    if (g_ascii_strcasecmp(name.c_str(), "Origin") == 0) call->fromOwnContent = bridge::isOwnContent(value);
+  }
+
+  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
+  GOutputStream* sink = g_memory_output_stream_new_resizable();
+  if (body == nullptr) {
+    // No body: splice an empty stream so that both paths finish the same way.
+    body = g_memory_input_stream_new();
+  }
+  g_output_stream_splice_async(sink, body,
+                               static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
+                                                                     G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
+                               G_PRIORITY_DEFAULT, nullptr, onBodyRead, call);
+  g_object_unref(body);
+}
+
+}  // namespace korvane::platform::gtk
