@@ -3,6 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { Driver } from './webdriver.mjs';
 
 export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const BUILD = process.env.KORVANE_BUILD_DIR ?? join(ROOT, 'build');
@@ -57,6 +58,19 @@ export function windowGeometry(windowId) {
   return { x: +fields.X, y: +fields.Y, width: +fields.WIDTH, height: +fields.HEIGHT };
 }
 
+// Every visible top-level window of the process other than the main window.
+export function otherWindowsOf(pid, mainWindowId) {
+  const ids = run('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(pid), '--name', '.*']);
+  return ids.split('\n').filter((id) => id && id !== mainWindowId);
+}
+
+// Focuses a window and types keys into it through the XTEST extension, as a
+// user would (there is no window manager to give it the focus).
+export function pressKeys(windowId, ...keys) {
+  execFileSync('xdotool', ['windowfocus', '--sync', windowId]);
+  execFileSync('xdotool', ['key', '--clearmodifiers', ...keys]);
+}
+
 export function windowName(windowId) {
   return run('xdotool', ['getwindowname', windowId]);
 }
@@ -101,4 +115,32 @@ export function requireBuilt() {
   for (const path of [SHELL_TEST_BINARY, SHELL_RELEASE_BINARY, X11_TOOL]) {
     if (!existsSync(path)) throw new Error(`${path} is missing: build first (make build)`);
   }
+}
+
+// Starts the test configuration of the shell under a fresh WebKitWebDriver and
+// opens a session on it; `env` is added to the shell's environment.
+export async function openShell(env = {}) {
+  const driver = await Driver.start(env);
+  try {
+    const session = await driver.newSession(SHELL_TEST_BINARY);
+    const [pid] = await waitFor('the shell process', () => childPids(driver.process.pid));
+    const windowId = await waitFor('the shell window', () => shellWindowOf(pid));
+    return { driver, session, pid, windowId };
+  } catch (error) {
+    for (const pid of childPids(driver.process.pid)) process.kill(pid, 'SIGKILL');
+    driver.stop();
+    throw error;
+  }
+}
+
+// Closes the shell's window (ending the shell) and stops its driver.
+export async function closeShell(shell) {
+  if (!shell) return;
+  if (isAlive(shell.pid)) {
+    await shell.session.closeWindow().catch(() => {});
+    await waitFor('the shell process to end', () => !isAlive(shell.pid), 10000).catch(() => {
+      if (isAlive(shell.pid)) process.kill(shell.pid, 'SIGKILL');
+    });
+  }
+  shell.driver.stop();
 }

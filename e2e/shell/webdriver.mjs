@@ -32,9 +32,14 @@ async function request(method, url, body, timeoutMs = 30000) {
 
 // One WebKitWebDriver process on a free port; one session per driver.
 export class Driver {
-  static async start() {
+  // `env` is added to this process's environment; the shell started by the
+  // driver inherits it.
+  static async start(env = {}) {
     const port = await freePort();
-    const process = spawn('WebKitWebDriver', [`--port=${port}`], { stdio: ['ignore', 'ignore', 'pipe'] });
+    const process = spawn('WebKitWebDriver', [`--port=${port}`], {
+      stdio: ['ignore', 'ignore', 'pipe'],
+      env: { ...globalThis.process.env, ...env },
+    });
     const driver = new Driver(process, `http://127.0.0.1:${port}`);
     for (let attempt = 0; attempt < 100; attempt++) {
       try {
@@ -94,6 +99,10 @@ export class Session {
 
   title() {
     return request('GET', `${this.url}/title`);
+  }
+
+  navigate(url) {
+    return request('POST', `${this.url}/url`, { url });
   }
 
   currentUrl() {

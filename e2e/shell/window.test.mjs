@@ -3,16 +3,14 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
-import { Driver } from './webdriver.mjs';
 import {
-  SHELL_TEST_BINARY,
-  childPids,
+  closeShell,
   displaySize,
   distFiles,
   entryDocumentMeta,
   isAlive,
+  openShell,
   requireBuilt,
-  shellWindowOf,
   waitFor,
   windowGeometry,
   windowMinSize,
@@ -43,19 +41,6 @@ const FETCH_ALL = `
   }
   return results;`;
 
-async function openShell() {
-  const driver = await Driver.start();
-  try {
-    const session = await driver.newSession(SHELL_TEST_BINARY);
-    const [pid] = await waitFor('the shell process', () => childPids(driver.process.pid));
-    const windowId = await waitFor('the shell window', () => shellWindowOf(pid));
-    return { driver, session, pid, windowId };
-  } catch (error) {
-    driver.stop();
-    throw error;
-  }
-}
-
 describe('shell window (test configuration)', () => {
   let shell;
 
@@ -64,10 +49,7 @@ describe('shell window (test configuration)', () => {
     shell = await openShell();
   });
 
-  after(() => {
-    if (shell && isAlive(shell.pid)) process.kill(shell.pid, 'SIGTERM');
-    shell?.driver.stop();
-  });
+  after(() => closeShell(shell));
 
   test('the session names the application', () => {
     assert.equal(shell.session.capabilities.browserName, 'Korvane');
@@ -157,11 +139,7 @@ describe('shell restart', () => {
       );
       assert.deepEqual(stored, ['kept', null]);
     } finally {
-      await shell.session.closeWindow().catch(() => {});
-      await waitFor('the shell process to end', () => !isAlive(shell.pid), 10000).catch(() =>
-        process.kill(shell.pid, 'SIGKILL'),
-      );
-      shell.driver.stop();
+      await closeShell(shell);
     }
   });
 });

@@ -136,12 +136,18 @@ void BridgeTransport::answerSchemeCall(WebKitURISchemeRequest* request) {
   }
   auto* call = new PendingSchemeCall{&bridge_, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), {}, false,
                                      webkit_uri_scheme_request_get_path(request), headersOf(request)};
-  // Only this view's requests come from the window; the Origin header names the
-  // page that made the request.
+  // Only this view's requests come from the window. A request from another
+  // origin carries an Origin header naming it; WebKit sends none with a
+  // same-origin request to a custom scheme, and then the page is the one the
+  // view shows.
   if (webkit_uri_scheme_request_get_web_view(request) == webView_) call->windowLabel = windowLabel_;
+  const std::string* origin = nullptr;
   for (const auto& [name, value] : call->headers) {
-    if (g_ascii_strcasecmp(name.c_str(), "Origin") == 0) call->fromOwnContent = bridge::isOwnContent(value);
+    if (g_ascii_strcasecmp(name.c_str(), "Origin") == 0) origin = &value;
   }
+  const char* pageUri = webkit_web_view_get_uri(webView_);
+  call->fromOwnContent = origin != nullptr ? bridge::isOwnContent(*origin)
+                                           : pageUri != nullptr && bridge::isOwnContent(pageUri);
 
   GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
   GOutputStream* sink = g_memory_output_stream_new_resizable();
