@@ -40,6 +40,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // A client that hangs up mid-answer must not end the process.
+  std::signal(SIGPIPE, SIG_IGN);
   // Block the stop signals in every thread; one thread waits for them below.
   sigset_t stop_signals;
   sigemptyset(&stop_signals);

@@ -76,7 +76,7 @@ TEST_F(SettingsTest, InvalidUpdatesAreRefusedAndChangeNothing) {
       {settings_body("K", "#0B57D", "x"), "主题色请填 #RRGGBB 格式的十六进制颜色"},
       {settings_body("K", "#0B57G0", "x"), "主题色请填 #RRGGBB 格式的十六进制颜色"},
       {settings_body("K", "#0B57D0", repeat("欢", 65)), "欢迎语不能超过 64 个字符"},
-      {{{"club_name", "K"}, {"theme_color", "#0B57D0"}}, "请填写 welcome_text"},
+      {{{"club_name", "K"}, {"theme_color", "#0B57D0"}}, "请填写欢迎语"},
       {{{"club_name", 7}, {"theme_color", "#0B57D0"}, {"welcome_text", ""}},
        "参数 club_name 的类型不正确"},
   };

@@ -54,11 +54,12 @@ ApiResponse current_settings(ServiceContext& context) {
   return json_response(200, club_settings_json(context.store().read_settings()));
 }
 
-// A required text field: 400 when absent or not text.
-Result<std::string> required_text(const nlohmann::json& body, const std::string& name) {
+// A required text field: 400 naming `label` when absent, 400 when not text.
+Result<std::string> required_text(const nlohmann::json& body, const std::string& name,
+                                  const std::string& label) {
   auto field = optional_string_field(body, name);
   if (!field.ok()) return field.error();
-  if (!field.value()) return ApiError{400, "请填写 " + name};
+  if (!field.value()) return ApiError{400, "请填写" + label};
   return *field.value();
 }
 
@@ -74,11 +75,11 @@ ApiResponse handle_put_settings(ServiceContext& context, const ApiRequest& reque
   auto body = parse_json_object(request.body);
   if (!body.ok()) return error_response(body.error());
 
-  auto club_name = required_text(body.value(), "club_name");
+  auto club_name = required_text(body.value(), "club_name", "社团名称");
   if (!club_name.ok()) return error_response(club_name.error());
-  auto theme_color = required_text(body.value(), "theme_color");
+  auto theme_color = required_text(body.value(), "theme_color", "主题色");
   if (!theme_color.ok()) return error_response(theme_color.error());
-  auto welcome_text = required_text(body.value(), "welcome_text");
+  auto welcome_text = required_text(body.value(), "welcome_text", "欢迎语");
   if (!welcome_text.ok()) return error_response(welcome_text.error());
 
   auto name = trim(club_name.value());

@@ -114,9 +114,8 @@ ApiResponse handle_web_file(ServiceContext& context, const ApiRequest& request) 
   if (!is_safe_relative_path(request.path)) return error_response({400, "路径无效"});
 
   const auto& web_dir = context.options().web_dir;
-  auto relative = request.path.substr(request.path.find_first_not_of('/') == std::string::npos
-                                          ? request.path.size()
-                                          : request.path.find_first_not_of('/'));
+  auto relative = request.path;
+  relative.erase(0, relative.find_first_not_of('/'));  // all of it when only slashes
   auto candidate = relative.empty() ? web_dir / "index.html" : web_dir / relative;
   std::error_code code;
   if (fs::is_directory(candidate, code)) candidate /= "index.html";
