@@ -16,6 +16,9 @@ namespace {
 
 // Room for a 2 MiB logo with its multipart framing; nothing larger is needed.
 constexpr std::size_t kMaxRequestBytes = 8 * 1024 * 1024;
+// Idle keep-alive connections hold a worker each (a browser keeps up to six
+// per host), so the pool is larger than the library's default of eight.
+constexpr std::size_t kWorkerThreads = 24;
 
 ApiRequest to_api_request(const httplib::Request& request) {
   ApiRequest converted;
@@ -92,6 +95,7 @@ struct HttpServer::Impl {
         {"Access-Control-Max-Age", "600"},
     });
     server.set_payload_max_length(kMaxRequestBytes);
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     // The library's default also sets SO_REUSEPORT, which would let a second
     // service share a port that is in use instead of failing to start.
     server.set_socket_options([](socket_t socket) {

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -12,6 +14,46 @@ namespace {
 // Interactive limits keep a sign-in well under a second on a small server.
 constexpr unsigned long long kOpsLimit = crypto_pwhash_OPSLIMIT_INTERACTIVE;
 constexpr std::size_t kMemLimit = crypto_pwhash_MEMLIMIT_INTERACTIVE;
+
+// Each Argon2id run takes kMemLimit bytes; at most this many run at once so
+// that a burst of sign-ins cannot exhaust the memory of a small server.
+constexpr int kMaxConcurrentHashes = 4;
+
+class HashingGate {
+ public:
+  void enter() {
+    std::unique_lock lock(mutex_);
+    free_.wait(lock, [this] { return running_ < kMaxConcurrentHashes; });
+    ++running_;
+  }
+  void leave() {
+    {
+      std::lock_guard lock(mutex_);
+      --running_;
+    }
+    free_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable free_;
+  int running_ = 0;
+};
+
+// Holds one place in the gate for the life of a hashing operation.
+class GatePass {
+ public:
+  GatePass() { gate().enter(); }
+  ~GatePass() { gate().leave(); }
+  GatePass(const GatePass&) = delete;
+  GatePass& operator=(const GatePass&) = delete;
+
+ private:
+  static HashingGate& gate() {
+    static HashingGate instance;
+    return instance;
+  }
+};
 
 std::string to_hex(const unsigned char* bytes, std::size_t size) {
   std::vector<char> text(size * 2 + 1);
@@ -27,6 +69,7 @@ void initialize() {
 
 std::string hash_password(const std::string& password) {
   char hash[crypto_pwhash_STRBYTES];
+  GatePass pass;
   if (crypto_pwhash_str_alg(hash, password.data(), password.size(), kOpsLimit, kMemLimit,
                             crypto_pwhash_ALG_ARGON2ID13) != 0) {
     throw std::runtime_error("out of memory while hashing a password");
@@ -35,6 +78,7 @@ std::string hash_password(const std::string& password) {
 }
 
 bool verify_password(const std::string& hash, const std::string& password) {
+  GatePass pass;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
