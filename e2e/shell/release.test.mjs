@@ -2,6 +2,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import { once } from 'node:events';
 import { Driver } from './webdriver.mjs';
 import {
@@ -70,4 +71,14 @@ test('the release shell does not accept automation', async () => {
     for (const pid of childPids(driver.process.pid)) process.kill(pid, 'SIGKILL');
     driver.stop();
   }
+});
+
+test('the release binary carries none of the test configuration\'s hooks', () => {
+  const binary = readFileSync(SHELL_RELEASE_BINARY);
+  for (const hook of ['KORVANE_TEST_SAVE_DIR', 'KORVANE_REPORT_FIRST_FRAME', 'webkit_web_context_set_automation_allowed']) {
+    assert.equal(binary.includes(hook), false, hook);
+  }
+  // The same strings are in the test configuration, so the check can fail.
+  const testBinary = readFileSync(SHELL_RELEASE_BINARY.replace(/korvane$/, 'korvane-test'));
+  assert.equal(testBinary.includes('KORVANE_TEST_SAVE_DIR'), true);
 });

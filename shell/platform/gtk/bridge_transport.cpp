@@ -59,32 +59,58 @@ struct PendingSchemeCall {
   bool fromOwnContent;
   std::string path;
   std::vector<std::pair<std::string, std::string>> headers;
+  GInputStream* body = nullptr;  // owned reference
+  std::vector<std::uint8_t> bytes;
+  std::size_t filled = 0;
+
+  ~PendingSchemeCall() {
+    if (body != nullptr) g_object_unref(body);
+    g_object_unref(request);
+  }
 };
 
-void onBodyRead(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PendingSchemeCall> call(static_cast<PendingSchemeCall*>(data));
-  GOutputStream* sink = G_OUTPUT_STREAM(source);
-  g_autoptr(GError) error = nullptr;
-  if (g_output_stream_splice_finish(sink, result, &error) < 0) {
-    finishSchemeCall(call->request, bridge::Reply::failure(std::string("cannot read the request body: ") +
-                                                           error->message));
-    g_object_unref(call->request);
-    g_object_unref(sink);
-    return;
-  }
-  const auto* data_ = static_cast<const std::uint8_t*>(
-      g_memory_output_stream_get_data(G_MEMORY_OUTPUT_STREAM(sink)));
-  std::vector<std::uint8_t> body(data_, data_ + g_memory_output_stream_get_data_size(G_MEMORY_OUTPUT_STREAM(sink)));
-  g_object_unref(sink);
+// Large reads: the body of a file write can be tens of megabytes.
+constexpr std::size_t kReadChunk = 4 * 1024 * 1024;
 
-  bridge::Request request = bridge::parseSchemeRequest(call->path, call->headers, std::move(body));
+void dispatchSchemeCall(std::unique_ptr<PendingSchemeCall> call) {
+  call->bytes.resize(call->filled);
+  bridge::Request request = bridge::parseSchemeRequest(call->path, call->headers, std::move(call->bytes));
   request.windowLabel = call->windowLabel;
   request.fromOwnContent = call->fromOwnContent;
-  WebKitURISchemeRequest* schemeRequest = call->request;
-  call->bridge->handle(request, [schemeRequest](bridge::Reply reply) {
+  bridge::Bridge* bridge = call->bridge;
+  auto* schemeRequest = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(call->request));
+  call.reset();
+  bridge->handle(request, [schemeRequest](bridge::Reply reply) {
     finishSchemeCall(schemeRequest, reply);
     g_object_unref(schemeRequest);
   });
+}
+
+void readMoreBody(std::unique_ptr<PendingSchemeCall> call);
+
+void onBodyChunk(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingSchemeCall> call(static_cast<PendingSchemeCall*>(data));
+  g_autoptr(GError) error = nullptr;
+  const gssize read = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
+  if (read < 0) {
+    finishSchemeCall(call->request, bridge::Reply::failure(std::string("cannot read the request body: ") +
+                                                           error->message));
+    return;
+  }
+  if (read == 0) {
+    dispatchSchemeCall(std::move(call));
+    return;
+  }
+  call->filled += static_cast<std::size_t>(read);
+  readMoreBody(std::move(call));
+}
+
+void readMoreBody(std::unique_ptr<PendingSchemeCall> call) {
+  if (call->bytes.size() - call->filled < kReadChunk) call->bytes.resize(call->filled + kReadChunk);
+  std::uint8_t* target = call->bytes.data() + call->filled;
+  PendingSchemeCall* pending = call.release();
+  g_input_stream_read_async(pending->body, target, kReadChunk, G_PRIORITY_DEFAULT, nullptr, onBodyChunk,
+                            pending);
 }
 
 }  // namespace
@@ -134,8 +160,11 @@ void BridgeTransport::answerSchemeCall(WebKitURISchemeRequest* request) {
     finishSchemeCall(request, bridge::Reply::failure("bridge calls are POST requests"));
     return;
   }
-  auto* call = new PendingSchemeCall{&bridge_, WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), {}, false,
-                                     webkit_uri_scheme_request_get_path(request), headersOf(request)};
+  auto call = std::make_unique<PendingSchemeCall>();
+  call->bridge = &bridge_;
+  call->request = WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request));
+  call->path = webkit_uri_scheme_request_get_path(request);
+  call->headers = headersOf(request);
   // Only this view's requests come from the window. A request from another
   // origin carries an Origin header naming it; WebKit sends none with a
   // same-origin request to a custom scheme, and then the page is the one the
@@ -149,17 +178,12 @@ void BridgeTransport::answerSchemeCall(WebKitURISchemeRequest* request) {
   call->fromOwnContent = origin != nullptr ? bridge::isOwnContent(*origin)
                                            : pageUri != nullptr && bridge::isOwnContent(pageUri);
 
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(request);
-  GOutputStream* sink = g_memory_output_stream_new_resizable();
-  if (body == nullptr) {
-    // No body: splice an empty stream so that both paths finish the same way.
-    body = g_memory_input_stream_new();
+  call->body = webkit_uri_scheme_request_get_http_body(request);
+  if (call->body == nullptr) {
+    dispatchSchemeCall(std::move(call));
+    return;
   }
-  g_output_stream_splice_async(sink, body,
-                               static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                                                     G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-                               G_PRIORITY_DEFAULT, nullptr, onBodyRead, call);
-  g_object_unref(body);
+  readMoreBody(std::move(call));
 }
 
 }  // namespace korvane::platform::gtk
