@@ -74,7 +74,7 @@ TEST_F(BootstrapTest, FirstStartCreatesOneAdministratorWithAPrivatePasswordFile)
   auto credentials = store.find_credentials("admin");
   ASSERT_TRUE(credentials);
   EXPECT_TRUE(credentials->user.is_admin);
-  EXPECT_NE(credentials->password_hash, admin->password);
+  EXPECT_EQ(credentials->password_hash.rfind("$argon2id$", 0), 0u) << "an Argon2id hash";
   EXPECT_TRUE(security::verify_password(credentials->password_hash, admin->password));
 }
 
