@@ -85,6 +85,10 @@ export function windowMinSize(windowId) {
   return { width, height };
 }
 
+export function windowIconSizes(windowId) {
+  return run(X11_TOOL, ['icon-sizes', windowId]).split('\n').filter(Boolean);
+}
+
 export function requestWindowClose(windowId) {
   execFileSync(X11_TOOL, ['close', windowId]);
 }

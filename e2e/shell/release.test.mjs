@@ -15,6 +15,7 @@ import {
   shellWindowOf,
   waitFor,
   windowGeometry,
+  windowIconSizes,
   windowMinSize,
   windowName,
 } from './harness.mjs';
@@ -27,7 +28,7 @@ function startRelease(env = process.env) {
   return { child, exited };
 }
 
-test('the release window opens centred at 1100 x 850 and closing it ends the process', async () => {
+test('the release window opens centred at 1100 x 850 with its icon, and closing it ends the process', async () => {
   requireBuilt();
   const { child, exited } = startRelease();
   try {
@@ -41,6 +42,7 @@ test('the release window opens centred at 1100 x 850 and closing it ends the pro
     });
     assert.equal(windowName(windowId), 'Korvane');
     assert.deepEqual(windowMinSize(windowId), { width: 900, height: 700 });
+    assert.deepEqual(windowIconSizes(windowId), ['16x16']);
     // The close button of the title bar: the window manager's delete request.
     requestWindowClose(windowId);
     const { code } = await Promise.race([

@@ -53,10 +53,10 @@ std::vector<std::pair<std::string, std::string>> headersOf(WebKitURISchemeReques
 
 // A raw-body call while its body is being read.
 struct PendingSchemeCall {
-  bridge::Bridge* bridge;
-  WebKitURISchemeRequest* request;  // owned reference
+  bridge::Bridge* bridge = nullptr;
+  WebKitURISchemeRequest* request = nullptr;  // owned reference
   std::string windowLabel;
-  bool fromOwnContent;
+  bool fromOwnContent = false;
   std::string path;
   std::vector<std::pair<std::string, std::string>> headers;
   GInputStream* body = nullptr;  // owned reference
@@ -65,7 +65,7 @@ struct PendingSchemeCall {
 
   ~PendingSchemeCall() {
     if (body != nullptr) g_object_unref(body);
-    g_object_unref(request);
+    if (request != nullptr) g_object_unref(request);
   }
 };
 
