@@ -56,6 +56,15 @@ TEST_F(WebTest, UnknownApiPathsGive404WithADetail) {
   }
 }
 
+TEST_F(WebTest, OtherMethodsOnPagesGive404WithADetail) {
+  for (const char* method : {"POST", "PUT", "DELETE"}) {
+    auto result = send(method, "/lobby");
+    ASSERT_TRUE(result) << method;
+    EXPECT_EQ(result->status, 404) << method;
+    EXPECT_EQ(detail_of(result), "页面不存在") << method;
+  }
+}
+
 TEST_F(WebTest, BodiesThatAreNotJsonObjectsGive400) {
   auto token = admin_token();
   struct Case {

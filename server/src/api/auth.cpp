@@ -59,7 +59,11 @@ ApiResponse handle_login(ServiceContext& context, const ApiRequest& request) {
     security::verify_against_dummy(password);
   }
   if (!accepted) {
-    context.throttle().record_failure(username, now);
+    // A name longer than any account's cannot be guessed at; keeping it would
+    // only let a flood of huge names fill the throttle's memory.
+    if (utf8_length(username) <= kMaxUsernameLength) {
+      context.throttle().record_failure(username, now);
+    }
     return error_response({401, kWrongCredentials});
   }
   context.throttle().record_success(username);
