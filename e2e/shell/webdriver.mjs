@@ -1,17 +1,6 @@
 // A small W3C WebDriver client over fetch, for WebKitWebDriver driving the shell.
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:net';
-
-export async function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = createServer();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-  });
-}
+import { freePort } from '../service.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -121,7 +110,58 @@ export class Session {
     return request('DELETE', `${this.url}/window`);
   }
 
+  // The visible page as PNG bytes, taken inside the window.
+  async screenshot() {
+    return Buffer.from(await request('GET', `${this.url}/screenshot`), 'base64');
+  }
+
+  // Every element matching an XPath expression, in document order.
+  async findAll(xpath) {
+    const found = await request('POST', `${this.url}/elements`, { using: 'xpath', value: xpath });
+    return found.map((reference) => new Element(`${this.url}/element/${reference[ELEMENT_KEY]}`));
+  }
+
+  // The first element matching an XPath expression; fails when there is none.
+  async find(xpath) {
+    const reference = await request('POST', `${this.url}/element`, { using: 'xpath', value: xpath });
+    return new Element(`${this.url}/element/${reference[ELEMENT_KEY]}`);
+  }
+
   delete() {
     return request('DELETE', this.url);
+  }
+}
+
+// The key under which W3C WebDriver names an element reference.
+const ELEMENT_KEY = 'element-6066-11e4-a52e-4f735466cecf';
+
+// One element of the page; the commands act as a user's pointer and keyboard.
+export class Element {
+  constructor(url) {
+    this.url = url;
+  }
+
+  click() {
+    return request('POST', `${this.url}/click`, {});
+  }
+
+  clear() {
+    return request('POST', `${this.url}/clear`, {});
+  }
+
+  type(text) {
+    return request('POST', `${this.url}/value`, { text });
+  }
+
+  property(name) {
+    return request('GET', `${this.url}/property/${encodeURIComponent(name)}`);
+  }
+
+  isSelected() {
+    return request('GET', `${this.url}/selected`);
+  }
+
+  isEnabled() {
+    return request('GET', `${this.url}/enabled`);
   }
 }
