@@ -160,8 +160,4 @@ export class Element {
   isSelected() {
     return request('GET', `${this.url}/selected`);
   }
-
-  isEnabled() {
-    return request('GET', `${this.url}/enabled`);
-  }
 }
