@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { apiLogin, startHarness } from './harness.mjs';
+import { apiLogin, apiRegister, startHarness } from './harness.mjs';
 
 const INVITE_CODE = 'KORVANE-DEMO';
 const SESSION_KEYS = ['kvn.token', 'kvn.user', 'kvn.remember'];
@@ -39,13 +39,8 @@ async function signIn(page, username, password, { remember = true } = {}) {
   await lobbyTitle(page).waitFor();
 }
 
-async function registerMember(service, username, password) {
-  const response = await fetch(`${service.url}/api/auth/register`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ username, password, student_id: '', invite_code: INVITE_CODE }),
-  });
-  assert.equal(response.status, 201, await response.text());
+function registerMember(service, username, password) {
+  return apiRegister(service, { username, password, inviteCode: INVITE_CODE });
 }
 
 /** Runs `body` with a fresh browser context and closes it afterwards. */

@@ -4,7 +4,7 @@
 import { chromium } from 'playwright-core';
 import { startService } from '../service.mjs';
 
-export { ROOT, SERVICE_BINARY, WEB_DIR, apiLogin, freePort, startService } from '../service.mjs';
+export { ROOT, SERVICE_BINARY, WEB_DIR, apiLogin, apiRegister, freePort, startService } from '../service.mjs';
 export const CHROMIUM = process.env.KORVANE_CHROMIUM ?? '/usr/bin/chromium';
 export const CHROMIUM_ARGS = [
   '--no-sandbox',
