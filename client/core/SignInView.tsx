@@ -9,6 +9,7 @@ import { ServerAddressRow } from './ServerAddressRow';
 import { getBaseUrl, getRememberChoice, saveSession, setBaseUrl } from './session';
 import { isInShell, openExternalUrl } from './shell';
 import { Spinner } from './Spinner';
+import { TextField } from './TextField';
 
 type Mode = 'login' | 'register';
 
@@ -126,61 +127,48 @@ export function SignInView({ settings, onSignedIn }: SignInViewProps) {
         </div>
 
         <form class="signin-form" onSubmit={submit}>
-          <label class="field">
-            <span class="field-label">用户名</span>
-            <input
-              class="text-field"
-              type="text"
-              name="username"
-              autocomplete="username"
-              placeholder="请输入用户名"
-              required
-              value={username}
-              onInput={(event) => setUsername(event.currentTarget.value)}
-            />
-          </label>
-          <label class="field">
-            <span class="field-label">密码</span>
-            <input
-              class="text-field"
-              type="password"
-              name="password"
-              autocomplete={registering ? 'new-password' : 'current-password'}
-              placeholder="请输入密码"
-              required
-              value={password}
-              onInput={(event) => setPassword(event.currentTarget.value)}
-            />
-          </label>
+          <TextField
+            label="用户名"
+            name="username"
+            autocomplete="username"
+            placeholder="请输入用户名"
+            required
+            value={username}
+            onValue={setUsername}
+          />
+          <TextField
+            label="密码"
+            type="password"
+            name="password"
+            autocomplete={registering ? 'new-password' : 'current-password'}
+            placeholder="请输入密码"
+            required
+            value={password}
+            onValue={setPassword}
+          />
           {registering ? (
             <>
-              <label class="field">
-                <span class="field-label">学号</span>
-                <input
-                  class="text-field"
-                  type="text"
-                  name="student_id"
-                  autocomplete="off"
-                  placeholder="请输入学号（选填）"
-                  value={studentId}
-                  onInput={(event) => setStudentId(event.currentTarget.value)}
-                />
-              </label>
-              <label class="field">
-                <span class="field-label">
-                  邀请码<span class="required-mark" aria-hidden="true">*</span>
-                </span>
-                <input
-                  class="text-field"
-                  type="text"
-                  name="invite_code"
-                  autocomplete="off"
-                  placeholder="请输入邀请码（必填）"
-                  required
-                  value={inviteCode}
-                  onInput={(event) => setInviteCode(event.currentTarget.value)}
-                />
-              </label>
+              <TextField
+                label="学号"
+                name="student_id"
+                autocomplete="off"
+                placeholder="请输入学号（选填）"
+                value={studentId}
+                onValue={setStudentId}
+              />
+              <TextField
+                label={
+                  <>
+                    邀请码<span class="required-mark" aria-hidden="true">*</span>
+                  </>
+                }
+                name="invite_code"
+                autocomplete="off"
+                placeholder="请输入邀请码（必填）"
+                required
+                value={inviteCode}
+                onValue={setInviteCode}
+              />
             </>
           ) : (
             <label class="check-field">
