@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "body_transfers.h"
 #include "bridge_key.h"
 #include "grants.h"
 #include "write_arguments.h"
@@ -40,6 +41,7 @@ struct Call {
   const Request& request;
   Platform& platform;
   std::shared_ptr<Bridge::SavedPaths> savedPaths;
+  BodyTransfers& transfers;
   std::function<void(Reply)> done;
 
   // The JSON arguments: an empty object when none came, something other than
@@ -88,8 +90,10 @@ void showSaveDialog(Call& call) {
 }
 
 void writeFileBytes(Call& call) {
-  std::optional<std::vector<std::uint8_t>> bytes =
-      call.request.rawBody ? call.request.rawBody : bytesFromJsonArray(call.request.argsJson);
+  // Bodies run to tens of MiB: use the raw body where it is, never a copy.
+  std::optional<std::vector<std::uint8_t>> fromJson;
+  if (!call.request.rawBody) fromJson = bytesFromJsonArray(call.request.argsJson);
+  const std::vector<std::uint8_t>* bytes = call.request.rawBody ? &*call.request.rawBody : fromJson ? &*fromJson : nullptr;
   if (!bytes) return call.done(Reply::failure("unexpected invoke body"));
 
   const std::string* encodedPath = call.field("path");
@@ -107,7 +111,15 @@ void writeFileBytes(Call& call) {
     options = parseWriteOptions(*optionsText).value_or(WriteOptions{});
   }
 
+  const std::optional<BodyPart>& part = call.request.bodyPart;
+  if (part) {
+    std::optional<WriteOptions> partOptions = call.transfers.beginPart(*part, bytes->size(), path, options);
+    if (!partOptions) return call.done(Reply::failure("unexpected invoke body"));
+    options = *partOptions;
+  }
+
   std::optional<WriteFailure> failure = call.platform.writeFile(path, *bytes, options);
+  if (part) call.transfers.endPart(*part, bytes->size(), !failure);
   if (!failure) return call.done(Reply::withNothing());
   if (failure->stage == WriteFailure::Stage::Open) {
     return call.done(Reply::failure("failed to open file at path: " + path + " with error: " + failure->error));
@@ -167,7 +179,10 @@ const Operation* findOperation(std::string_view command) {
 }  // namespace
 
 Bridge::Bridge(std::string key, Platform& platform)
-    : key_(std::move(key)), platform_(platform), savedPaths_(std::make_shared<SavedPaths>()) {}
+    : key_(std::move(key)),
+      platform_(platform),
+      savedPaths_(std::make_shared<SavedPaths>()),
+      transfers_(std::make_shared<BodyTransfers>()) {}
 
 Bridge::~Bridge() = default;
 
@@ -177,7 +192,7 @@ void Bridge::handle(const Request& request, std::function<void(Reply)> done) {
   const Operation* operation = findOperation(request.command);
   if (!isGranted(request) || !operation) return done(Reply::failure(notAllowedByAcl(request.command)));
 
-  Call call{request, platform_, savedPaths_, std::move(done)};
+  Call call{request, platform_, savedPaths_, *transfers_, std::move(done)};
   operation->run(call);
 }
 

@@ -33,6 +33,19 @@
 //   `{"ok": true, "result": <JSON>}` (no "result" for nothing) or
 //   `{"ok": false, "error": "<text>"}`.
 //
+// * Long file bodies. A `kPartedBodyCommand` body longer than
+//   `kBodyPartSize` goes as several such requests, one after the other, each
+//   carrying the next `kBodyPartSize` bytes (the last one the rest), the key
+//   and the fields, plus `kBodyTransferHeader` (one random name per body),
+//   `kBodyOffsetHeader` (where the part starts in the body) and
+//   `kBodyLengthHeader` (the whole body's length), in decimal. Each part is
+//   checked like any call and written after the previous one; the first
+//   failure ends the body and is what the page's promise is rejected with.
+//   WebKit copies a request body into fresh memory in every process it
+//   crosses, and fresh memory costs a page fault per page: parts of a few
+//   MiB, whose buffers are reused, cross several times faster than one body
+//   of tens of MiB.
+//
 // Either way the GTK layer fills in `windowLabel` and `fromOwnContent` itself
 // with `isOwnContent`: from the web view's URI for script messages (they do
 // not name their frame; frames of other origins get no bridge object, see
@@ -48,6 +61,7 @@
 //   greet           {name}                         -> greeting text
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -77,8 +91,23 @@ inline constexpr std::string_view kFieldHeaderPrefix = "X-Korvane-Field-";
 inline constexpr std::string_view kSchemeReplyContentType = "application/json";
 // Name of the global object the bridge script defines in the page.
 inline constexpr std::string_view kBridgeObjectName = "__KORVANE__";
+// The command whose long raw bodies travel in parts, and the part size.
+inline constexpr std::string_view kPartedBodyCommand = "writeFileBytes";
+inline constexpr std::size_t kBodyPartSize = 4 * 1024 * 1024;
+// Request headers of a body part: the body's transfer name, the part's offset
+// in the body and the whole body's length.
+inline constexpr std::string_view kBodyTransferHeader = "X-Korvane-Body-Transfer";
+inline constexpr std::string_view kBodyOffsetHeader = "X-Korvane-Body-Offset";
+inline constexpr std::string_view kBodyLengthHeader = "X-Korvane-Body-Length";
 
 // ---- Requests and replies --------------------------------------------------
+
+// Where a raw body that came in one part of a longer body belongs.
+struct BodyPart {
+  std::string transfer;     // names the whole body
+  std::uint64_t offset = 0;  // of this part in the body
+  std::uint64_t total = 0;   // length of the whole body; 0 when unreadable
+};
 
 // One call from the page, as the GTK layer received it.
 struct Request {
@@ -95,6 +124,8 @@ struct Request {
   std::string argsJson;
   // The raw request body, when the arguments travelled as bytes.
   std::optional<std::vector<std::uint8_t>> rawBody;
+  // Set when `rawBody` is one part of a longer body.
+  std::optional<BodyPart> bodyPart;
   // Named fields sent beside the arguments (`options.headers` in the page),
   // names in lower case, values as the page gave them (not yet decoded any
   // further, so `path` is still percent-encoded by the client).
@@ -173,6 +204,8 @@ class Platform {
 
 // ---- The bridge ------------------------------------------------------------
 
+class BodyTransfers;
+
 // Answers page calls. One bridge lives as long as the window; it remembers
 // which paths the save dialog returned in this run, because only those may
 // be written.
@@ -200,6 +233,7 @@ class Bridge {
   std::string key_;
   Platform& platform_;
   std::shared_ptr<SavedPaths> savedPaths_;
+  std::shared_ptr<BodyTransfers> transfers_;
 };
 
 // ---- Key and page scripts --------------------------------------------------
@@ -237,7 +271,9 @@ bool isBridgePath(std::string_view uriPath);
 // Turns a raw-body call to the own scheme into a request: the command from
 // the path, the key from `kKeyHeader`, the fields from the
 // `kFieldHeaderPrefix` headers (names matched case-insensitively, values
-// percent-decoded once). `headers` are all request headers by name.
+// percent-decoded once), the body part from the `kBodyTransferHeader`,
+// `kBodyOffsetHeader` and `kBodyLengthHeader` headers when the first is
+// present. `headers` are all request headers by name.
 Request parseSchemeRequest(std::string_view uriPath,
                            const std::vector<std::pair<std::string, std::string>>& headers,
                            std::vector<std::uint8_t> body);

@@ -338,6 +338,117 @@ TEST_F(BridgeTest, WriteReportsWriteFailureNamingThePath) {
   EXPECT_EQ(reply.error, "failed to write bytes to file at path: /dev/full with error: No space left on device");
 }
 
+// ---- writeFileBytes with a body in parts ----
+
+// The requests the bridge script makes of `content` in parts of `partSize`.
+std::vector<Request> partRequests(const std::string& path, const std::string& content, std::size_t partSize,
+                                  const std::string& transfer = "7d3f") {
+  std::vector<Request> parts;
+  for (std::size_t offset = 0; offset < content.size(); offset += partSize) {
+    Request part = writeRequest(path, content.substr(offset, partSize));
+    part.bodyPart = BodyPart{transfer, offset, content.size()};
+    parts.push_back(std::move(part));
+  }
+  return parts;
+}
+
+TEST_F(BridgeTest, PartsOfABodyAreWrittenOneAfterTheOther) {
+  std::string path = folder.file("设计图.bin");
+  writeTextFile(path, "an existing file that is longer than the new body, to be truncated");
+  chooseInSaveDialog(path);
+
+  for (const Request& part : partRequests(path, "first-second-third", 6)) {
+    Reply reply = call(part);
+    ASSERT_TRUE(reply.ok) << reply.error;
+    EXPECT_FALSE(reply.resultJson);
+  }
+  EXPECT_EQ(readFile(path), "first-second-third");
+  ASSERT_EQ(platform.writes.size(), 3u);
+  EXPECT_TRUE(platform.writes[0].options.truncate);
+  EXPECT_TRUE(platform.writes[2].options.append);
+}
+
+TEST_F(BridgeTest, PartsOfAnAppendingBodyAllAppend) {
+  std::string path = folder.file("log.txt");
+  writeTextFile(path, "old|");
+  chooseInSaveDialog(path);
+  for (Request part : partRequests(path, "new body", 3)) {
+    part.fields["options"] = R"({"append":true})";
+    ASSERT_TRUE(call(part).ok);
+  }
+  EXPECT_EQ(readFile(path), "old|new body");
+}
+
+struct PartRefusalCase {
+  const char* name;
+  // Changes the second of three parts.
+  void (*change)(Request& part, const std::string& otherPath);
+  std::string error;  // "{other}" stands for the other path
+};
+
+void PrintTo(const PartRefusalCase& c, std::ostream* out) { *out << c.name; }
+
+class BridgePartRefusal : public BridgeTest, public ::testing::WithParamInterface<PartRefusalCase> {};
+
+TEST_P(BridgePartRefusal, RefusesThePartAndEndsTheBody) {
+  std::string path = folder.file("a.bin");
+  std::string other = folder.file("other.bin");
+  chooseInSaveDialog(path);
+  std::vector<Request> parts = partRequests(path, "aaaabbbbcc", 4);
+  ASSERT_TRUE(call(parts[0]).ok);
+
+  GetParam().change(parts[1], other);
+  Reply refused = call(parts[1]);
+  EXPECT_FALSE(refused.ok);
+  std::string error = GetParam().error;
+  if (auto at = error.find("{other}"); at != std::string::npos) error.replace(at, 7, other);
+  EXPECT_EQ(refused.error, error);
+  EXPECT_EQ(readFile(path), "aaaa") << "nothing of a refused part is written";
+
+  Reply next = call(parts[2]);
+  EXPECT_FALSE(next.ok) << "a body does not go on after a refused part";
+  EXPECT_EQ(readFile(path), "aaaa");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, BridgePartRefusal,
+    ::testing::Values(
+        PartRefusalCase{"wrong_key", [](Request& part, const std::string&) { part.key = "HelloWorldHelloWorlD"; },
+                        "bridge request refused: missing or wrong bridge key"},
+        PartRefusalCase{"foreign_content", [](Request& part, const std::string&) { part.fromOwnContent = false; },
+                        "Command writeFileBytes not allowed by ACL"},
+        PartRefusalCase{"path_not_chosen",
+                        [](Request& part, const std::string& other) {
+                          part.fields["path"] = encodeUriComponent(other);
+                        },
+                        "path not allowed: {other}, choose it in the save dialog first"},
+        PartRefusalCase{"out_of_order", [](Request& part, const std::string&) { part.bodyPart->offset = 6; },
+                        "unexpected invoke body"},
+        PartRefusalCase{"unknown_transfer", [](Request& part, const std::string&) { part.bodyPart->transfer = "x"; },
+                        "unexpected invoke body"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BridgeTest, PartWriteFailureNamesThePathAndEndsTheBody) {
+  chooseInSaveDialog("/dev/full");
+  std::vector<Request> parts = partRequests("/dev/full", "aaaabbbb", 4);
+  Reply reply = call(parts[0]);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.error, "failed to write bytes to file at path: /dev/full with error: No space left on device");
+  EXPECT_EQ(call(parts[1]).error, "unexpected invoke body");
+}
+
+TEST_F(BridgeTest, LaterPartDoesNotCreateADeletedFile) {
+  std::string path = folder.file("gone.bin");
+  chooseInSaveDialog(path);
+  std::vector<Request> parts = partRequests(path, "aaaabbbb", 4);
+  ASSERT_TRUE(call(parts[0]).ok);
+  std::filesystem::remove(std::filesystem::u8path(path));
+  Reply reply = call(parts[1]);
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.error, "failed to open file at path: " + path + " with error: No such file or directory");
+  EXPECT_FALSE(readFile(path));
+}
+
 // ---- message and greet ----
 
 TEST_F(BridgeTest, MessageShowsTheTextAndAnswersNothing) {

@@ -1,5 +1,7 @@
 // Fills the transport names and the key into the compiled-in page scripts.
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "bridge.h"
@@ -33,6 +35,11 @@ std::vector<std::string> pageScripts(const std::string& key) {
   replaceAll(bridge, "__KORVANE_BRIDGE_URL__", jsString(std::string(kOwnOrigin) + std::string(kBridgePathPrefix)));
   replaceAll(bridge, "__KORVANE_KEY_HEADER__", jsString(kKeyHeader));
   replaceAll(bridge, "__KORVANE_FIELD_PREFIX__", jsString(kFieldHeaderPrefix));
+  replaceAll(bridge, "__KORVANE_PARTED_BODY_COMMAND__", jsString(kPartedBodyCommand));
+  replaceAll(bridge, "__KORVANE_BODY_PART_SIZE__", std::to_string(kBodyPartSize));
+  replaceAll(bridge, "__KORVANE_BODY_TRANSFER_HEADER__", jsString(kBodyTransferHeader));
+  replaceAll(bridge, "__KORVANE_BODY_OFFSET_HEADER__", jsString(kBodyOffsetHeader));
+  replaceAll(bridge, "__KORVANE_BODY_LENGTH_HEADER__", jsString(kBodyLengthHeader));
   return {std::move(bridge), std::string(embedded::linksScript), std::string(embedded::dialogsScript)};
 }
 

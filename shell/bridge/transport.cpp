@@ -26,6 +26,17 @@ std::string dumpLeniently(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// A decimal number as the bridge script writes it; nothing for anything else.
+std::optional<std::uint64_t> parseDecimal(std::string_view text) {
+  if (text.empty() || text.size() > 19) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
 }  // namespace
 
 std::optional<Request> parseScriptMessage(std::string_view text) {
@@ -70,14 +81,27 @@ Request parseSchemeRequest(std::string_view uriPath,
     command = command.substr(0, command.find_first_of("?#"));
     request.command = percentDecode(command);
   }
+  std::optional<std::string> transfer;
+  std::optional<std::uint64_t> offset;
+  std::optional<std::uint64_t> total;
   for (const auto& [name, value] : headers) {
-    if (lowerAscii(name) == lowerAscii(kKeyHeader)) {
+    std::string lowered = lowerAscii(name);
+    if (lowered == lowerAscii(kKeyHeader)) {
       request.key = value;
+    } else if (lowered == lowerAscii(kBodyTransferHeader)) {
+      transfer = value;
+    } else if (lowered == lowerAscii(kBodyOffsetHeader)) {
+      offset = parseDecimal(value);
+    } else if (lowered == lowerAscii(kBodyLengthHeader)) {
+      total = parseDecimal(value);
     } else if (startsWithIgnoringCase(name, kFieldHeaderPrefix) && name.size() > kFieldHeaderPrefix.size()) {
       request.fields[lowerAscii(std::string_view(name).substr(kFieldHeaderPrefix.size()))] =
           percentDecode(value);
     }
   }
+  // An unreadable offset or length leaves a part that fits no body, which
+  // the write refuses.
+  if (transfer) request.bodyPart = BodyPart{*transfer, offset.value_or(0), offset && total ? *total : 0};
   request.rawBody = std::move(body);
   return request;
 }

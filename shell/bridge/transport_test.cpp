@@ -66,6 +66,52 @@ TEST(SchemeRequest, WithoutKeyHeaderHasEmptyKey) {
   EXPECT_TRUE(request.rawBody->empty());
 }
 
+struct BodyPartHeadersCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> headers;
+  std::optional<BodyPart> expected;
+};
+
+void PrintTo(const BodyPartHeadersCase& c, std::ostream* out) { *out << c.name; }
+
+class SchemeRequestBodyPart : public ::testing::TestWithParam<BodyPartHeadersCase> {};
+
+TEST_P(SchemeRequestBodyPart, ReadsThePartHeaders) {
+  Request request = parseSchemeRequest("/__bridge__/writeFileBytes", GetParam().headers, {1});
+  ASSERT_EQ(request.bodyPart.has_value(), GetParam().expected.has_value());
+  if (!request.bodyPart) return;
+  EXPECT_EQ(request.bodyPart->transfer, GetParam().expected->transfer);
+  EXPECT_EQ(request.bodyPart->offset, GetParam().expected->offset);
+  EXPECT_EQ(request.bodyPart->total, GetParam().expected->total);
+  EXPECT_TRUE(request.fields.empty()) << "part headers are not fields";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, SchemeRequestBodyPart,
+    ::testing::Values(
+        BodyPartHeadersCase{"whole_body", {{"X-Korvane-Key", "k"}}, std::nullopt},
+        BodyPartHeadersCase{"part",
+                            {{"X-Korvane-Body-Transfer", "5e1c"},
+                             {"x-korvane-body-offset", "4194304"},
+                             {"X-KORVANE-BODY-LENGTH", "52428800"}},
+                            BodyPart{"5e1c", 4194304, 52428800}},
+        // An unreadable number leaves a length of 0, which no part fits.
+        BodyPartHeadersCase{"negative_offset",
+                            {{"X-Korvane-Body-Transfer", "t"}, {"X-Korvane-Body-Offset", "-4"},
+                             {"X-Korvane-Body-Length", "8"}},
+                            BodyPart{"t", 0, 0}},
+        BodyPartHeadersCase{"length_not_a_number",
+                            {{"X-Korvane-Body-Transfer", "t"}, {"X-Korvane-Body-Offset", "0"},
+                             {"X-Korvane-Body-Length", "8 MiB"}},
+                            BodyPart{"t", 0, 0}},
+        BodyPartHeadersCase{"length_too_long_for_a_number",
+                            {{"X-Korvane-Body-Transfer", "t"}, {"X-Korvane-Body-Offset", "0"},
+                             {"X-Korvane-Body-Length", "99999999999999999999"}},
+                            BodyPart{"t", 0, 0}},
+        BodyPartHeadersCase{"missing_offset", {{"X-Korvane-Body-Transfer", "t"}, {"X-Korvane-Body-Length", "8"}},
+                            BodyPart{"t", 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SchemeRequest, DecodesTheCommandAndDropsAQuery) {
   EXPECT_EQ(parseSchemeRequest("/__bridge__/write%46ileBytes?x=1", {}, {}).command, "writeFileBytes");
 }

@@ -7,6 +7,8 @@ import { readFileSync } from 'node:fs';
 import { Window } from 'happy-dom';
 
 const KEY = 'HelloWorldHelloWorld';
+// Small, so that the tests can send bodies of several parts.
+const PART_SIZE = 4;
 const read = (name) => readFileSync(new URL(name, import.meta.url), 'utf8');
 
 // The same substitution the shell makes (page_scripts.cpp), with test values.
@@ -17,7 +19,12 @@ const bridgeSource = read('bridge.js')
   .replaceAll('__KORVANE_HANDLER__', JSON.stringify('korvane'))
   .replaceAll('__KORVANE_BRIDGE_URL__', JSON.stringify('korvane://localhost/__bridge__/'))
   .replaceAll('__KORVANE_KEY_HEADER__', JSON.stringify('X-Korvane-Key'))
-  .replaceAll('__KORVANE_FIELD_PREFIX__', JSON.stringify('X-Korvane-Field-'));
+  .replaceAll('__KORVANE_FIELD_PREFIX__', JSON.stringify('X-Korvane-Field-'))
+  .replaceAll('__KORVANE_PARTED_BODY_COMMAND__', JSON.stringify('writeFileBytes'))
+  .replaceAll('__KORVANE_BODY_PART_SIZE__', String(PART_SIZE))
+  .replaceAll('__KORVANE_BODY_TRANSFER_HEADER__', JSON.stringify('X-Korvane-Body-Transfer'))
+  .replaceAll('__KORVANE_BODY_OFFSET_HEADER__', JSON.stringify('X-Korvane-Body-Offset'))
+  .replaceAll('__KORVANE_BODY_LENGTH_HEADER__', JSON.stringify('X-Korvane-Body-Length'));
 
 // A page with the three scripts injected. `reply` answers script messages,
 // `answer` answers bridge fetches.
@@ -26,6 +33,8 @@ afterEach(async () => {
   for (const window of openWindows.splice(0)) await window.happyDOM.close();
 });
 
+// `answer` is the reply to every bridge fetch, or a function of the fetch's
+// number (0, 1, ...) returning the reply.
 function shellPage({ reply = async () => undefined, answer = { ok: true }, url = 'korvane://localhost/' } = {}) {
   // happy-dom follows links while the click is still travelling (browsers
   // do so only after it); navigation is off so that no test leaves the page.
@@ -48,8 +57,12 @@ function shellPage({ reply = async () => undefined, answer = { ok: true }, url =
     },
   };
   window.fetch = async (url, init) => {
-    fetches.push({ url, init });
-    return { json: async () => answer };
+    // The body as it is when sent: the caller may reuse its memory afterwards.
+    const sent = init.body instanceof ArrayBuffer ? init.body : init.body.buffer;
+    const view = init.body instanceof ArrayBuffer ? new Uint8Array(init.body) : init.body;
+    fetches.push({ url, init, sentBytes: [...new Uint8Array(sent, view.byteOffset, view.byteLength)] });
+    const number = fetches.length - 1;
+    return { json: async () => (typeof answer === 'function' ? answer(number) : answer) };
   };
   // Stand-ins for the web view's own dialogs, to see whether they are replaced.
   const ownDialogs = { alert: () => 'own alert', confirm: () => 'own confirm' };
@@ -106,6 +119,71 @@ for (const [kind, makeBytes] of [
     });
   });
 }
+
+const partCases = [
+  { name: 'a body of several parts', length: 10, parts: [[0, 4], [4, 8], [8, 10]] },
+  { name: 'a body of exactly two parts', length: 8, parts: [[0, 4], [4, 8]] },
+  { name: 'a body one byte over one part', length: 5, parts: [[0, 4], [4, 5]] },
+];
+
+for (const { name, length, parts } of partCases) {
+  test(`writeFileBytes sends ${name} one part after the other`, async () => {
+    let answered = 0;
+    const page = shellPage({ answer: () => ((answered += 1), { ok: true }) });
+    // A view into the middle of a larger buffer: only its own bytes travel.
+    const buffer = new page.window.Uint8Array(length + 6).map((_, i) => i);
+    const bytes = buffer.subarray(3, 3 + length);
+    const path = encodeURIComponent('/home/u/机器人.zip');
+    const result = await page.invoke('writeFileBytes', bytes, { headers: { path } });
+
+    assert.equal(result, undefined);
+    assert.equal(answered, parts.length);
+    assert.equal(page.fetches.length, parts.length);
+    const transfer = page.fetches[0].init.headers['X-Korvane-Body-Transfer'];
+    assert.match(transfer, /^[0-9a-f-]{36}$/);
+    page.fetches.forEach(({ url, init, sentBytes }, index) => {
+      const [start, end] = parts[index];
+      assert.equal(url, 'korvane://localhost/__bridge__/writeFileBytes');
+      assert.equal(init.method, 'POST');
+      assert.deepEqual(sentBytes, [...bytes.slice(start, end)]);
+      assert.deepEqual({ ...init.headers }, {
+        'X-Korvane-Key': KEY,
+        'X-Korvane-Field-path': encodeURIComponent(path),
+        'X-Korvane-Body-Transfer': transfer,
+        'X-Korvane-Body-Offset': String(start),
+        'X-Korvane-Body-Length': String(length),
+      });
+    });
+  });
+}
+
+test('each long body gets its own transfer name', async () => {
+  const page = shellPage();
+  await page.invoke('writeFileBytes', new page.window.Uint8Array(6), { headers: { path: 'a' } });
+  await page.invoke('writeFileBytes', new page.window.ArrayBuffer(6), { headers: { path: 'a' } });
+  const names = new Set(page.fetches.map(({ init }) => init.headers['X-Korvane-Body-Transfer']));
+  assert.equal(page.fetches.length, 4);
+  assert.equal(names.size, 2);
+});
+
+test('a refused part rejects the call with its text and sends no further part', async () => {
+  const page = shellPage({
+    answer: (number) => (number === 1 ? { ok: false, error: 'failed to write bytes to file at path: /a with error: x' } : { ok: true }),
+  });
+  await assert.rejects(page.invoke('writeFileBytes', new page.window.Uint8Array(13), { headers: { path: 'a' } }), {
+    message: 'failed to write bytes to file at path: /a with error: x',
+  });
+  assert.equal(page.fetches.length, 2);
+});
+
+test('long bodies of other commands go whole', async () => {
+  const page = shellPage();
+  const bytes = new page.window.Uint8Array(9);
+  await page.invoke('greet', bytes);
+  assert.equal(page.fetches.length, 1);
+  assert.equal(page.fetches[0].init.body, bytes);
+  assert.equal('X-Korvane-Body-Transfer' in page.fetches[0].init.headers, false);
+});
 
 test('a refused byte call rejects with an Error carrying the text', async () => {
   const page = shellPage({ answer: { ok: false, error: 'missing file path' } });

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,8 +70,10 @@ struct PendingSchemeCall {
   }
 };
 
-// Large reads: the body of a file write can be tens of megabytes.
-constexpr std::size_t kReadChunk = 4 * 1024 * 1024;
+// Room for a whole body part in the first read, plus a little so that the
+// read that finds the end needs no larger buffer. Longer bodies (sent whole by
+// a caller other than the bridge script) double the buffer as they come.
+constexpr std::size_t kFirstReadSize = bridge::kBodyPartSize + 64 * 1024;
 
 void dispatchSchemeCall(std::unique_ptr<PendingSchemeCall> call) {
   call->bytes.resize(call->filled);
@@ -106,11 +109,11 @@ void onBodyChunk(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void readMoreBody(std::unique_ptr<PendingSchemeCall> call) {
-  if (call->bytes.size() - call->filled < kReadChunk) call->bytes.resize(call->filled + kReadChunk);
+  if (call->filled == call->bytes.size()) call->bytes.resize(std::max(kFirstReadSize, 2 * call->bytes.size()));
   std::uint8_t* target = call->bytes.data() + call->filled;
+  const std::size_t room = call->bytes.size() - call->filled;
   PendingSchemeCall* pending = call.release();
-  g_input_stream_read_async(pending->body, target, kReadChunk, G_PRIORITY_DEFAULT, nullptr, onBodyChunk,
-                            pending);
+  g_input_stream_read_async(pending->body, target, room, G_PRIORITY_DEFAULT, nullptr, onBodyChunk, pending);
 }
 
 }  // namespace
