@@ -1,5 +1,4 @@
 // Sign-in, registration, tokens and their expiry.
-#include <fstream>
 #include <iterator>
 
 #include "service_fixture.h"
@@ -40,10 +39,7 @@ TEST_F(AuthTest, TokensAreRandomAndStoredOnlyAsDigests) {
   auto first = admin_token();
   auto second = admin_token();
   EXPECT_NE(first, second);
-  std::ifstream database(data_dir_ / "korvane.db", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(database)), std::istreambuf_iterator<char>());
-  std::ifstream wal(data_dir_ / "korvane.db-wal", std::ios::binary);
-  bytes.append(std::istreambuf_iterator<char>(wal), std::istreambuf_iterator<char>());
+  const std::string bytes = read_file(data_dir_ / "korvane.db") + read_file(data_dir_ / "korvane.db-wal");
   EXPECT_EQ(bytes.find(first), std::string::npos);
   EXPECT_EQ(bytes.find(admin_password_), std::string::npos);
 }

@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class BootstrapTest : public ::testing::Test {
  protected:
   void SetUp() override { security::initialize(); }
@@ -65,7 +60,7 @@ TEST_F(BootstrapTest, FirstStartCreatesOneAdministratorWithAPrivatePasswordFile)
   EXPECT_EQ(admin->username, "admin");
   EXPECT_GE(admin->password.size(), 16u);
   EXPECT_EQ(admin->password_file, dir / "initial-admin-password");
-  EXPECT_EQ(read_text(admin->password_file), admin->password + "\n");
+  EXPECT_EQ(read_file(admin->password_file), admin->password + "\n");
 
   struct stat info {};
   ASSERT_EQ(stat(admin->password_file.c_str(), &info), 0);
@@ -95,7 +90,7 @@ TEST_F(BootstrapTest, RestartCreatesNoSecondAdministrator) {
   ASSERT_TRUE(ensure_first_admin(reopened, dir, &admin, &error)) << error;
   EXPECT_FALSE(admin);
   EXPECT_EQ(reopened.count_users(), 1);
-  EXPECT_EQ(read_text(dir / "initial-admin-password"), first_password + "\n");
+  EXPECT_EQ(read_file(dir / "initial-admin-password"), first_password + "\n");
 }
 
 TEST_F(BootstrapTest, RandomPasswordsDiffer) {

@@ -21,6 +21,9 @@ namespace korvane::testing {
 inline constexpr const char* kInviteCode = "TEST-INVITE";
 inline constexpr std::int64_t kStartTime = 1800000000;  // 2027-01-15T08:00:00Z
 
+// The whole content of a file, or an empty text when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
 // A temporary folder removed with everything in it on destruction.
 class TemporaryFolder {
  public:

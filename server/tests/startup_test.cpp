@@ -19,11 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // Runs the service with `args` until it exits and returns its exit status.
 int run_service(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
   pid_t child = fork();
@@ -50,7 +45,7 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, HelpListsTheFlags) {
   EXPECT_EQ(run_service({"--help"}, out_, err_), 0);
-  auto text = read_text(out_);
+  auto text = read_file(out_);
   for (const char* flag : {"--listen", "--data", "--web", "--invite-code", "--token-ttl"}) {
     EXPECT_NE(text.find(flag), std::string::npos) << flag;
   }
@@ -83,7 +78,7 @@ TEST_F(StartupTest, BadStartConditionsEndWithOneLineAndAFailureStatus) {
   };
   for (const auto& c : cases) {
     EXPECT_NE(run_service(c.args, out_, err_), 0) << c.args[0];
-    auto text = read_text(err_);
+    auto text = read_file(err_);
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
     EXPECT_EQ(text.find("listening on"), std::string::npos) << text;
     EXPECT_EQ(text.back(), '\n');
@@ -94,7 +89,7 @@ TEST_F(StartupTest, FirstStartPrintsThePasswordOnceThenTheListeningLine) {
   auto data = folder_.path() / "data";
   auto wait_for_line = [&](pid_t child) {
     for (int i = 0; i < 600; ++i) {
-      if (read_text(err_).find("listening on") != std::string::npos) return true;
+      if (read_file(err_).find("listening on") != std::string::npos) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     kill(child, SIGKILL);
@@ -119,21 +114,21 @@ TEST_F(StartupTest, FirstStartPrintsThePasswordOnceThenTheListeningLine) {
   };
 
   pid_t first = start();
-  ASSERT_TRUE(wait_for_line(first)) << read_text(err_);
+  ASSERT_TRUE(wait_for_line(first)) << read_file(err_);
   EXPECT_EQ(stop(first), 0) << "SIGTERM ends the service cleanly";
-  auto password = read_text(data / "initial-admin-password");
+  auto password = read_file(data / "initial-admin-password");
   ASSERT_EQ(password.size(), 17u);
-  auto first_log = read_text(err_);
+  auto first_log = read_file(err_);
   EXPECT_NE(first_log.find(password.substr(0, 16)), std::string::npos) << first_log;
   EXPECT_NE(first_log.find("korvane-service listening on http://127.0.0.1:"), std::string::npos);
 
   pid_t second = start();
-  ASSERT_TRUE(wait_for_line(second)) << read_text(err_);
+  ASSERT_TRUE(wait_for_line(second)) << read_file(err_);
   stop(second);
-  auto second_log = read_text(err_);
+  auto second_log = read_file(err_);
   EXPECT_EQ(second_log.find(password.substr(0, 16)), std::string::npos) << second_log;
   EXPECT_EQ(second_log.find("administrator"), std::string::npos) << second_log;
-  EXPECT_EQ(read_text(data / "initial-admin-password"), password);
+  EXPECT_EQ(read_file(data / "initial-admin-password"), password);
 }
 
 }  // namespace
