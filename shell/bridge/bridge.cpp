@@ -90,10 +90,15 @@ void showSaveDialog(Call& call) {
 }
 
 void writeFileBytes(Call& call) {
-  // Bodies run to tens of MiB: use the raw body where it is, never a copy.
+  // Raw bodies run to megabytes: write them from where they are, not a copy.
   std::optional<std::vector<std::uint8_t>> fromJson;
   if (!call.request.rawBody) fromJson = bytesFromJsonArray(call.request.argsJson);
-  const std::vector<std::uint8_t>* bytes = call.request.rawBody ? &*call.request.rawBody : fromJson ? &*fromJson : nullptr;
+  const std::vector<std::uint8_t>* bytes = nullptr;
+  if (call.request.rawBody) {
+    bytes = &*call.request.rawBody;
+  } else if (fromJson) {
+    bytes = &*fromJson;
+  }
   if (!bytes) return call.done(Reply::failure("unexpected invoke body"));
 
   const std::string* encodedPath = call.field("path");
