@@ -6,13 +6,6 @@ namespace korvane::bridge {
 
 namespace {
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 // Reads an optional boolean field; false when present with another type.
@@ -25,24 +18,6 @@ bool readFlag(const nlohmann::json& object, const char* name, bool& flag) {
 }
 
 }  // namespace
-
-std::string percentDecode(std::string_view text) {
-  std::string decoded;
-  decoded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int high = hexValue(text[i + 1]);
-      int low = hexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    decoded.push_back(text[i]);
-  }
-  return decoded;
-}
 
 bool isValidUtf8(std::string_view text) {
   std::size_t i = 0;

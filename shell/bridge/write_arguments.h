@@ -9,13 +9,10 @@
 #include <vector>
 
 #include "bridge.h"
+#include "common/percent_decode.h"
 
 namespace korvane::bridge {
 
-// Replaces each %XX escape by its byte; a '%' not followed by two hex digits
-// stays as it is. '+' is not a space here (the client uses
-// encodeURIComponent).
-std::string percentDecode(std::string_view text);
 
 // True when `text` is well-formed UTF-8 (no overlong forms, no surrogates,
 // nothing above U+10FFFF).

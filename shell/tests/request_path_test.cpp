@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "common/percent_decode.h"
 #include "files/content_type.h"
 
 namespace korvane::files {
@@ -20,7 +21,7 @@ using korvane::files::contentTypeForPath;
 using korvane::files::decodeEntry;
 using korvane::files::kClientFiles;
 using korvane::files::kFixtureFiles;
-using korvane::files::percentDecode;
+using korvane::percentDecode;
 using korvane::files::requestKey;
 using korvane::files::resolveRequest;
 

@@ -7,9 +7,6 @@
 
 namespace korvane::files {
 
-// Decodes %XX escapes. A malformed escape ("%", "%4", "%zz") is kept literally.
-std::string percentDecode(std::string_view text);
-
 // The table key a request target names before any fall-back: query and fragment
 // dropped, one trailing "/" dropped, escapes decoded, the empty path meaning the
 // entry document.
