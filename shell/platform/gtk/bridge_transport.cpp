@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gtk/scheme_response.h"
+
 namespace korvane::platform::gtk {
 
 namespace {
@@ -27,17 +29,7 @@ void sendScriptReply(WebKitScriptMessageReply* reply, JSCContext* js, const brid
 }
 
 void finishSchemeCall(WebKitURISchemeRequest* request, const bridge::Reply& reply) {
-  const std::string body = bridge::schemeReplyBody(reply);
-  g_autoptr(GBytes) bytes = g_bytes_new(body.data(), body.size());
-  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, body.size());
-  const std::string contentType(bridge::kSchemeReplyContentType);
-  webkit_uri_scheme_response_set_status(response, SOUP_STATUS_OK, nullptr);
-  webkit_uri_scheme_response_set_content_type(response, contentType.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", contentType.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
+  finishWithBytes(request, bridge::schemeReplyBody(reply), std::string(bridge::kSchemeReplyContentType));
 }
 
 std::vector<std::pair<std::string, std::string>> headersOf(WebKitURISchemeRequest* request) {

@@ -1,14 +1,14 @@
 #include "platform/gtk/client_scheme.h"
 
-#include <libsoup/soup.h>
-
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "bridge/bridge.h"
 #include "files/content_type.h"
 #include "files/request_path.h"
+#include "platform/gtk/scheme_response.h"
 
 namespace korvane::platform::gtk {
 
@@ -67,21 +67,7 @@ void ClientScheme::answerFileRequest(WebKitURISchemeRequest* request) const {
     finishWithError(request, error.what());
     return;
   }
-  const std::string contentType(files::contentTypeForPath(resolved.entry->path));
-  const gsize size = bytes.size();
-  auto* owned = new std::string(std::move(bytes));
-  g_autoptr(GBytes) body = g_bytes_new_with_free_func(
-      owned->data(), size, [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-  g_autoptr(GInputStream) stream = g_memory_input_stream_new_from_bytes(body);
-
-  g_autoptr(WebKitURISchemeResponse) response = webkit_uri_scheme_response_new(stream, size);
-  webkit_uri_scheme_response_set_status(response, SOUP_STATUS_OK, nullptr);
-  webkit_uri_scheme_response_set_content_type(response, contentType.c_str());
-  // The content type must also be a header, or fetch() sees none.
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", contentType.c_str());
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
+  finishWithBytes(request, std::move(bytes), std::string(files::contentTypeForPath(resolved.entry->path)));
 }
 
 }  // namespace korvane::platform::gtk
