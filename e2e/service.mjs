@@ -57,7 +57,8 @@ export async function startService({ inviteCodes = [], tokenTtl, extraArgs = [] 
     child.stderr.setEncoding('utf8');
     child.stderr.on('data', (chunk) => {
       log += chunk;
-      const ready = /korvane-service listening on (http:\/\/\S+)/.exec(log);
+      // Only a whole line counts: the address may arrive split over two reads.
+      const ready = /korvane-service listening on (http:\/\/\S+)\r?\n/.exec(log);
       if (ready) {
         clearTimeout(timer);
         resolveUrl(ready[1].replace(/\/+$/, ''));
